@@ -1,0 +1,20 @@
+#include "core/class_factory.h"
+
+#include "core/text.h"
+
+namespace vareru {
+
+Ref<AutoObject> createObject(std::string_view progId) {
+  std::string_view name = progId;
+  if (name.size() > kLibraryName.size() && name[kLibraryName.size()] == '.' &&
+      text::iequals(name.substr(0, kLibraryName.size()), kLibraryName)) {
+    name.remove_prefix(kLibraryName.size() + 1);
+  } else {
+    return nullptr;
+  }
+  for (const CreatableClass& c : creatableClasses())
+    if (text::iequals(c.name, name)) return c.create();
+  return nullptr;
+}
+
+}  // namespace vareru

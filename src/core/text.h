@@ -1,0 +1,54 @@
+#pragma once
+// Text helpers. All text inside the engine is UTF-8; lengths and positions that the object
+// model or scripts see count characters (code points), not bytes.
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace vareru::text {
+
+// Decodes the code point starting at s[i] and advances i. Invalid bytes decode as themselves
+// (U+0080..U+00FF) so that damaged input never stops a loop.
+char32_t decode(std::string_view s, size_t& i);
+void append(std::string& out, char32_t cp);
+std::u32string toU32(std::string_view s);
+std::string fromU32(std::u32string_view s);
+
+// Number of code points.
+size_t length(std::string_view s);
+// Byte offset of the code point with the given 0-based index (s.size() when past the end).
+size_t byteOffset(std::string_view s, size_t index);
+// Code-point substring: start is 0-based, count may run past the end.
+std::string substr(std::string_view s, size_t start, size_t count = std::string::npos);
+
+char32_t toLower(char32_t c);
+char32_t toUpper(char32_t c);
+std::string lower(std::string_view s);
+std::string upper(std::string_view s);
+
+// Case-insensitive equality and ordering (text comparison of keys and names).
+bool iequals(std::string_view a, std::string_view b);
+int icompare(std::string_view a, std::string_view b);
+// Ordinal comparison by code point (binary comparison).
+int compare(std::string_view a, std::string_view b);
+
+// Removes leading and trailing U+0020 only: tabs and other white space stay.
+std::string_view trimSpaces(std::string_view s);
+std::vector<std::string> split(std::string_view s, std::string_view sep);
+
+// Hash that agrees with iequals, for case-insensitive maps.
+struct IHash {
+  using is_transparent = void;
+  size_t operator()(std::string_view s) const;
+};
+struct IEqual {
+  using is_transparent = void;
+  bool operator()(std::string_view a, std::string_view b) const { return iequals(a, b); }
+};
+struct ILess {
+  using is_transparent = void;
+  bool operator()(std::string_view a, std::string_view b) const { return icompare(a, b) < 0; }
+};
+
+}  // namespace vareru::text
