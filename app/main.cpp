@@ -2,25 +2,23 @@
 #include <CLI/CLI.hpp>
 #include <iostream>
 
+#include "commands.h"
 #include "generated/build_info.h"
 
 int main(int argc, char** argv) {
   CLI::App app{"Vareru: generates a web application from a database schema and a template package"};
   app.require_subcommand(0, 1);
-  bool version = false;
-  app.add_flag("--version", version, "Print the library version and exit");
+  app.set_version_flag("--version", VARERU_VERSION_TEXT, "Print the library version and exit");
+  vareru::app::ExitCode exit;
+  // Subcommands register here, one line each.
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& e) {
     return app.exit(e);
   }
-  if (version) {
-    std::cout << VARERU_VERSION_TEXT << "\n";
-    return 0;
-  }
-  if (argc == 1) {
+  if (app.get_subcommands().empty()) {
     std::cout << app.help();
     return 0;
   }
-  return 0;
+  return exit.value;
 }

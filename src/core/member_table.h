@@ -75,7 +75,7 @@ Variant toResult(R&& r) {
 }
 
 template <class Obj, class F, class... A, size_t... I>
-Variant callWith(Obj& obj, F&& f, std::span<Variant> args, const std::vector<Variant>& defaults,
+Variant callWith(Obj& obj, const F& f, std::span<Variant> args, const std::vector<Variant>& defaults,
                  std::index_sequence<I...>) {
   constexpr size_t N = sizeof...(A);
   if (args.size() > N) throw AutoError(err::WrongArgCount);
@@ -102,10 +102,10 @@ Variant callWith(Obj& obj, F&& f, std::span<Variant> args, const std::vector<Var
   std::tuple<decltype(ArgConv<A>::convert(*slot[I]))...> conv{ArgConv<A>::convert(*slot[I])...};
   using R = std::invoke_result_t<F, Obj&, A...>;
   if constexpr (std::is_void_v<R>) {
-    std::invoke(std::forward<F>(f), obj, std::get<I>(conv)...);
+    std::invoke(f, obj, std::get<I>(conv)...);
     return Variant();
   } else {
-    return toResult(std::invoke(std::forward<F>(f), obj, std::get<I>(conv)...));
+    return toResult(std::invoke(f, obj, std::get<I>(conv)...));
   }
 }
 
