@@ -244,7 +244,6 @@ std::optional<double> parse(std::string_view textIn, int currentYearValue) {
   // The date part: numbers and at most one month name; separators and a weekday name ignored.
   std::vector<Token> nums;
   int monthName = 0;
-  int seps = 0;
   for (const Token& t : rest) {
     if (t.kind == Token::Number) nums.push_back(t);
     else if (t.kind == Token::Month) {
@@ -252,7 +251,10 @@ std::optional<double> parse(std::string_view textIn, int currentYearValue) {
       monthName = t.value;
       // Position of the month among the numbers decides "7 March 2006" against "March 7 2006".
       nums.push_back({Token::Month, t.value, 0, 0});
-    } else if (t.kind == Token::Sep) ++seps;
+    } else if (t.kind == Token::Sep) {
+      // "." only separates the fraction of a second; "7.3.2006" is not a date in this locale.
+      if (t.sep == '.') return std::nullopt;
+    }
   }
   double day = 0;
   bool hasDate = !nums.empty();
@@ -305,7 +307,6 @@ std::optional<double> parse(std::string_view textIn, int currentYearValue) {
   } else if (!hasTime) {
     return std::nullopt;
   }
-  (void)seps;
   double t = hasTime ? serialFromTime(hh, mi, ss) : 0.0;
   return combine(day, t);
 }
