@@ -7,7 +7,7 @@ namespace vareru {
 EngineState& engine() {
   thread_local EngineState state = [] {
     EngineState s;
-    s.ProductVersion = VARERU_VERSION_TEXT;
+    s.LibraryVersion = VARERU_VERSION_TEXT;
     return s;
   }();
   return state;

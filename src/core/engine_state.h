@@ -14,13 +14,19 @@ struct EngineState {
   // The text of the last failure of a public operation; empty after success.
   std::string ProjErr;
 
-  // Product constants.
-  std::string ProductId = "vareru";
-  std::string ProductName = "Vareru";
-  std::string ProductCode = "VRR";
-  std::string ProductVersion;
-  std::string MinimumFileVersion;
-  std::string ScriptLanguageName = "VBScript";
+  // Product constants: the identifier in registry key paths and work folder names, the display
+  // name that titles messages and prefixes error texts, the code handed to the project file
+  // converter, the settings version, the oldest project file version read as current, and the
+  // name of the generated pages' script language.
+  std::string ProductId = "Zoroduv";
+  std::string ProductName = "Vevuriv Avazu";
+  std::string ProductCode = "QVR";
+  std::string ProductVersion = "1.0";
+  std::string MinimumFileVersion = "1.0";
+  std::string ScriptLanguageName = "ASP";
+
+  // The library's own four-part version.
+  std::string LibraryVersion;
 
   // Type of the value most recently read by ReadRegistryValue.
   int32_t LastRegValueType = 0;
