@@ -10,6 +10,32 @@
 
 namespace vareru {
 
+// The database context: what the schema rules know about the database being worked on. The
+// loaders, the project file reader, the table and field defaults and the generator share it.
+struct DBContext {
+  std::string SQLQuote;           // the project's identifier quoting style
+  int16_t DefaultDateFormat = 0;  // 5, 6 and 7 choose the date formats of new date fields
+  bool DynamicLoad = false;       // list tables without reading their fields
+  std::string DBMSName;           // the database's DBMS name, input of the DBMS kind
+  std::string QuoteStart;         // put before and after names in SQL text
+  std::string QuoteEnd;
+  std::string RowSchema;          // owner schema of the table being read
+  std::string SecDefault;         // the database's default security, read by table defaults
+};
+
+// Registry key paths of the product's settings branch, below HKCU and HKLM.
+struct RegistryKeyPaths {
+  std::string general;          // ...\Settings\General
+  std::string project;          // ...\Settings\Project
+  std::string database;         // ...\Settings\Database
+  std::string table;            // ...\Settings\Table
+  std::string chart;            // ...\Settings\Chart
+  std::string field;            // ...\Settings\Field
+  std::string advancedFilters;  // ...\AdvancedFilters
+  std::string extensions;       // ...\Extensions
+  std::string dataSources = "Software\\ODBC\\ODBC.INI";
+};
+
 struct EngineState {
   // The text of the last failure of a public operation; empty after success.
   std::string ProjErr;
@@ -35,11 +61,17 @@ struct EngineState {
   Ref<AutoObject> registry;  // cRegistry
   Ref<AutoObject> status;    // DIZStatus
 
+  DBContext dbContext;
+  RegistryKeyPaths regKeys;
+
   // Template folder that include expansion resolves against (set by the generation run).
   std::string templateFolder;
 };
 
 // The calling thread's engine state.
 EngineState& engine();
+
+// Builds the registry key paths from ProductId and ProductVersion ("Software\\<id>\\<version>").
+void buildRegistryKeyPaths(EngineState& state);
 
 }  // namespace vareru

@@ -112,7 +112,12 @@ Variant callWith(Obj& obj, const F& f, std::span<Variant> args, const std::vecto
 template <class T, class MF, class... A>
 MemberFn wrap(MF fn, std::vector<Variant> defaults) {
   return [fn, defaults = std::move(defaults)](AutoObject& o, std::span<Variant> args) -> Variant {
-    return callWith<T, MF, A...>(static_cast<T&>(o), fn, args, defaults, std::index_sequence_for<A...>{});
+    // A member inherited from a mix-in base that is not itself an AutoObject is reached by
+    // a cross cast.
+    T* self;
+    if constexpr (std::is_base_of_v<AutoObject, T>) self = static_cast<T*>(&o);
+    else self = &dynamic_cast<T&>(o);
+    return callWith<T, MF, A...>(*self, fn, args, defaults, std::index_sequence_for<A...>{});
   };
 }
 
