@@ -1,5 +1,7 @@
 #include "core/text.h"
 
+#include <algorithm>
+
 namespace vareru::text {
 
 char32_t decode(std::string_view s, size_t& i) {
@@ -142,6 +144,16 @@ std::string upper(std::string_view s) {
 
 int icompare(std::string_view a, std::string_view b) {
   size_t i = 0, j = 0;
+  // ASCII runs compare byte by byte; decoding starts at the first byte beyond ASCII. Keys are
+  // compared this way on every collection lookup.
+  for (const size_t n = std::min(a.size(), b.size()); i < n; ++i) {
+    unsigned char x = static_cast<unsigned char>(a[i]), y = static_cast<unsigned char>(b[i]);
+    if ((x | y) >= 0x80) break;
+    if (x >= 'A' && x <= 'Z') x += 32;
+    if (y >= 'A' && y <= 'Z') y += 32;
+    if (x != y) return x < y ? -1 : 1;
+  }
+  j = i;
   while (i < a.size() && j < b.size()) {
     char32_t x = toLower(decode(a, i));
     char32_t y = toLower(decode(b, j));
