@@ -1,7 +1,6 @@
 #include "core/super_collection.h"
 
 #include <algorithm>
-#include <cmath>
 #include <limits>
 
 #include "core/collection_enumerator.h"
@@ -218,7 +217,8 @@ void CSuperCollection::Add(const Variant& vItem, const std::string& sKey, int32_
     ks = searchKey(sKey);
     if (ks.found) throw collectionError(err::KeyAlreadyExists);
   }
-  if (static_cast<int64_t>(base_) + static_cast<int64_t>(positions_.size()) >= std::numeric_limits<int32_t>::max())
+  // The new last position must still be a 32-bit number.
+  if (static_cast<int64_t>(base_) + static_cast<int64_t>(positions_.size()) > std::numeric_limits<int32_t>::max())
     throw collectionError(err::Overflow);
 
   positions_.reserve(positions_.size() + 1);
@@ -278,7 +278,9 @@ void CSuperCollection::rekey(size_t index, const std::string& newKey) {
   // remove it.
   Variant item = slots_[s].item;
   renameItem(item, newKey);
-  if (index >= positions_.size() || positions_[index] != s || !slots_[s].used || slots_[s].key != expected) return;
+  if (index >= positions_.size() || positions_[index] != s || !slots_[s].used || slots_[s].key != expected ||
+      !slots_[s].item.sameAs(item))
+    return;
 
   size_t record = recordOfIndex(index);
   if (record < keyIndex_.size()) keyIndex_.erase(keyIndex_.begin() + static_cast<ptrdiff_t>(record));

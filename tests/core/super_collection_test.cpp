@@ -360,6 +360,15 @@ TEST(CSuperCollection, BaseIndexShiftsEveryPosition) {
   c->setBaseIndex(-5);
   c->Add(Variant("y"), "y");
   EXPECT_EQ(c->KeyExists("y"), -5);
+
+  // Positions stay 32-bit numbers: the collection refuses to grow past the last one.
+  auto top = makeRef<CSuperCollection>();
+  top->setBaseIndex(2147483646);
+  top->Add(Variant("a"), "a");
+  top->Add(Variant("b"), "b");
+  EXPECT_EQ(top->KeyExists("b"), 2147483647);
+  EXPECT_EQ(raisedNumber([&] { top->Add(Variant("c")); }), err::Overflow);
+  EXPECT_EQ(top->Count(), 2);
 }
 
 TEST(CSuperCollection, ChangeKeyRenamesTheItemToo) {
