@@ -1,0 +1,61 @@
+#include "platform/properties.h"
+
+#include "platform/data_types.h"
+#include "platform/provider.h"
+
+namespace vareru::data {
+
+void throwItemNotFound(std::string_view source) {
+  throw ProviderError(hr::ItemNotFound,
+                      "Item cannot be found in the collection corresponding to the requested name or ordinal.",
+                      std::string(source));
+}
+
+Ref<Property> Properties::Item(const Variant& index) const {
+  Variant v = valueOf(index);
+  if (v.isString()) {
+    if (Property* p = find(v.stringValue())) return Ref<Property>(p);
+  } else if (v.isNumeric()) {
+    int32_t i = toLong(v);
+    if (i >= 0 && i < Count()) return items_[static_cast<size_t>(i)];
+  }
+  throwItemNotFound("ADODB.Properties");
+}
+
+Ref<AutoEnumerator> Properties::newEnum() {
+  std::vector<Variant> items(items_.begin(), items_.end());
+  return makeRef<ListEnumerator>(std::move(items));
+}
+
+void Properties::put(const std::string& name, Variant value) {
+  if (Property* p = find(name)) {
+    p->setValue(value);
+    return;
+  }
+  items_.push_back(makeRef<Property>(name, std::move(value)));
+}
+
+Property* Properties::find(std::string_view name) const {
+  for (const auto& p : items_)
+    if (text::iequals(p->Name(), name)) return p.get();
+  return nullptr;
+}
+
+const MemberTable& Property::members() {
+  static const MemberTable t("Property", {
+      prop("Value", &Property::Value, &Property::setValue).asDefault(),
+      prop("Name", &Property::Name),
+      prop("Type", &Property::Type),
+  });
+  return t;
+}
+
+const MemberTable& Properties::members() {
+  static const MemberTable t("Properties", {
+      prop("Item", &Properties::Item).asDefault(),
+      prop("Count", &Properties::Count),
+  });
+  return t;
+}
+
+}  // namespace vareru::data
