@@ -87,7 +87,8 @@ int32_t numberFor(const std::string& state, const std::string& message) {
     return hr::LoginFailed;
   if (state == "HYT00" || state == "HYT01") return hr::Timeout;
   if (state == "42S02" || state == "42P01") return hr::NoSuchTable;
-  if (state.starts_with("42") || state.starts_with("37")) return hr::CommandError;
+  if (state.starts_with("42") || state.starts_with("37") || lower.find("syntax error") != std::string::npos)
+    return hr::CommandError;
   return hr::Fail;
 }
 
@@ -329,6 +330,10 @@ class OdbcConnection : public ProviderConnection {
   OdbcConnection(Handle env, Handle dbc, int32_t commandTimeout)
       : env_(std::move(env)), dbc_(std::move(dbc)), commandTimeout_(commandTimeout) {
     escape_ = infoText(SQL_SEARCH_PATTERN_ESCAPE);
+    SQLWCHAR buf[256];
+    SQLINTEGER len = 0;
+    if (infoText(SQL_CATALOG_NAME) == "Y" && ok(SQLGetConnectAttrW(dbc_.get(), SQL_ATTR_CURRENT_CATALOG, buf, sizeof buf, &len)))
+      currentCatalog_ = fromW(buf, std::min<size_t>(static_cast<size_t>(std::max<SQLINTEGER>(len, 0)) / sizeof(SQLWCHAR), 255));
   }
 
   ProviderInfo info() override {
@@ -342,7 +347,11 @@ class OdbcConnection : public ProviderConnection {
     return std::make_unique<OdbcRows>(shared_from_this(), std::move(stmt));
   }
 
-  std::vector<TableEntry> tables(const CatalogFilter& f) override {
+  std::vector<TableEntry> tables(const CatalogFilter& given) override {
+    // A source whose catalogs are databases (MariaDB) lists every database's tables when no
+    // catalog is named; the connection's own database is the one meant.
+    CatalogFilter f = given;
+    if (!f.catalog && !currentCatalog_.empty()) f.catalog = currentCatalog_;
     Handle stmt = newStatement(commandTimeout_);
     Arg cat(f.catalog, escape_, false), sch(f.schema, escape_, true), tab(f.table, escape_, true);
     check(SQLTablesW(stmt.get(), cat.ptr(), cat.len(), sch.ptr(), sch.len(), tab.ptr(), tab.len(), nullptr, 0), stmt,
@@ -363,7 +372,9 @@ class OdbcConnection : public ProviderConnection {
     return out;
   }
 
-  std::vector<ColumnEntry> columns(const CatalogFilter& f) override {
+  std::vector<ColumnEntry> columns(const CatalogFilter& given) override {
+    CatalogFilter f = given;
+    if (!f.catalog && !currentCatalog_.empty()) f.catalog = currentCatalog_;
     Handle stmt = newStatement(commandTimeout_);
     Arg cat(f.catalog, escape_, false), sch(f.schema, escape_, true), tab(f.table, escape_, true);
     check(SQLColumnsW(stmt.get(), cat.ptr(), cat.len(), sch.ptr(), sch.len(), tab.ptr(), tab.len(), nullptr, 0), stmt,
@@ -523,6 +534,7 @@ class OdbcConnection : public ProviderConnection {
   Handle dbc_;
   int32_t commandTimeout_;
   std::string escape_;
+  std::string currentCatalog_;
 };
 
 }  // namespace
