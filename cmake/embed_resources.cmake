@@ -2,7 +2,7 @@
 # relative to ROOT (with "/" separators). The library looks them up by that name.
 file(GLOB_RECURSE files RELATIVE ${ROOT} ${ROOT}/*)
 list(SORT files)
-set(body "// Generated from the resources folder; do not edit.\n#include <string_view>\n#include <utility>\n#include <cstddef>\nnamespace vareru::resources {\nstruct Entry { std::string_view name; std::string_view text; };\n")
+set(body "// Generated from the resources folder; do not edit.\n#include \"support/resources.h\"\nnamespace vareru::resources {\n")
 set(table "")
 set(i 0)
 foreach(f ${files})

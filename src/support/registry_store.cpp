@@ -1,0 +1,317 @@
+#include "support/registry_store.h"
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+#include "support/paths.h"
+#include "support/resources.h"
+
+namespace vareru::registry {
+
+namespace fs = std::filesystem;
+
+std::optional<Root> rootFromHandle(int32_t handle) {
+  switch (static_cast<uint32_t>(handle)) {
+    case 0x80000000u: return Root::ClassesRoot;
+    case 0x80000001u: return Root::CurrentUser;
+    case 0x80000002u: return Root::LocalMachine;
+    default: return std::nullopt;
+  }
+}
+
+struct RegistryStore::Branch {
+  fs::path file;
+  std::string rootName;
+  bool embeddedFallback = false;
+  bool privateFile = false;  // the user's branch is readable by its owner only
+  std::vector<std::string> names;  // key path below the root
+};
+
+namespace {
+
+std::string errnoText(int e) { return std::strerror(e); }
+
+[[noreturn]] void writeFailed(const std::string& what, int e) {
+  throw RegistryError(RegistryError::WriteFailed, what + ": " + errnoText(e));
+}
+
+// A file descriptor closed on scope exit.
+class Fd {
+ public:
+  explicit Fd(int fd = -1) : fd_(fd) {}
+  Fd(const Fd&) = delete;
+  Fd& operator=(const Fd&) = delete;
+  ~Fd() { if (fd_ >= 0) ::close(fd_); }
+  int get() const { return fd_; }
+  int release() { int f = fd_; fd_ = -1; return f; }
+
+ private:
+  int fd_;
+};
+
+int64_t nanos(const timespec& t) { return static_cast<int64_t>(t.tv_sec) * 1000000000 + t.tv_nsec; }
+
+bool writeAll(int fd, std::string_view data) {
+  while (!data.empty()) {
+    ssize_t n = ::write(fd, data.data(), data.size());
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    data.remove_prefix(static_cast<size_t>(n));
+  }
+  return true;
+}
+
+}  // namespace
+
+RegistryStore::RegistryStore() = default;
+RegistryStore::~RegistryStore() = default;
+
+fs::path RegistryStore::fileOf(Root root) {
+  return root == Root::CurrentUser ? paths::userRegistryFile() : paths::machineRegistryFile().file;
+}
+
+RegistryStore::Branch RegistryStore::branchOf(Root root, std::string_view key) {
+  Branch b;
+  if (root == Root::CurrentUser) {
+    b.file = paths::userRegistryFile();
+    b.rootName = "HKEY_CURRENT_USER";
+    b.privateFile = true;
+  } else {
+    paths::MachineStore m = paths::machineRegistryFile();
+    b.file = m.file;
+    b.embeddedFallback = m.embeddedFallback;
+    b.rootName = "HKEY_LOCAL_MACHINE";
+    if (root == Root::ClassesRoot) b.names = {"Software", "Classes"};
+  }
+  for (std::string& n : splitKeyPath(key)) b.names.push_back(std::move(n));
+  return b;
+}
+
+RegKey& RegistryStore::load(const Branch& b) {
+  const std::string path = b.file.string();
+  Cached& c = cache_[path];
+  FileId id;
+  std::string content;
+  Fd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+  if (fd.get() < 0) {
+    int e = errno;
+    if (e != ENOENT && e != ENOTDIR) {
+      cache_.erase(path);
+      throw RegistryError(RegistryError::Unreadable, path + ": " + errnoText(e));
+    }
+    if (c.tree && !c.id.exists) return *c.tree;
+    if (b.embeddedFallback) content = std::string(resources::find("machine.reg").value_or(""));
+  } else {
+    struct stat st {};
+    if (::fstat(fd.get(), &st) != 0) {
+      int e = errno;
+      cache_.erase(path);
+      throw RegistryError(RegistryError::Unreadable, path + ": " + errnoText(e));
+    }
+    id = FileId{true, st.st_dev, st.st_ino, st.st_size, nanos(st.st_mtim), nanos(st.st_ctim)};
+    if (c.tree && c.id == id) return *c.tree;
+    content.reserve(static_cast<size_t>(st.st_size));
+    char buf[65536];
+    for (;;) {
+      ssize_t n = ::read(fd.get(), buf, sizeof buf);
+      if (n == 0) break;
+      if (n < 0) {
+        if (errno == EINTR) continue;
+        int e = errno;
+        cache_.erase(path);
+        throw RegistryError(RegistryError::Unreadable, path + ": " + errnoText(e));
+      }
+      content.append(buf, static_cast<size_t>(n));
+    }
+  }
+  try {
+    c.tree = parseStore(content, b.rootName, path);
+  } catch (...) {
+    cache_.erase(path);
+    throw;
+  }
+  c.id = id;
+  return *c.tree;
+}
+
+const RegKey* RegistryStore::findKey(const Branch& b) {
+  const RegKey* key = &load(b);
+  for (const std::string& n : b.names) {
+    key = key->subkey(n);
+    if (!key) return nullptr;
+  }
+  return key;
+}
+
+template <class Change>
+void RegistryStore::modify(const Branch& b, Change change) {
+  // Write through a symbolic link to its target, so a store kept elsewhere stays linked.
+  std::error_code ec;
+  fs::path file = fs::is_symlink(b.file, ec) ? fs::canonical(b.file, ec) : b.file;
+  if (ec) file = b.file;
+  fs::path dir = file.parent_path();
+  if (dir.empty()) dir = ".";
+  fs::create_directories(dir, ec);
+  if (ec) throw RegistryError(RegistryError::WriteFailed, "cannot create the folder " + dir.string() + ": " + ec.message());
+
+  const std::string lockPath = file.string() + ".lock";
+  Fd lock(::open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, b.privateFile ? 0600 : 0644));
+  if (lock.get() < 0) writeFailed("cannot open the lock file " + lockPath, errno);
+  while (::flock(lock.get(), LOCK_EX) != 0) {
+    if (errno != EINTR) writeFailed("cannot lock " + lockPath, errno);
+  }
+
+  // Under the lock the file on disk is the truth: re-read it if anyone else changed it.
+  RegKey& tree = load(b);
+  const std::string path = b.file.string();
+  try {
+    if (!change(tree)) return;
+    const std::string text = formatStore(tree);
+
+    std::string tmpl = (dir / ("." + file.filename().string() + ".XXXXXX")).string();
+    Fd tmp(::mkostemp(tmpl.data(), O_CLOEXEC));
+    if (tmp.get() < 0) writeFailed("cannot create a temporary file in " + dir.string(), errno);
+    struct stat old {};
+    mode_t mode = b.privateFile ? 0600 : 0644;
+    if (::stat(file.c_str(), &old) == 0) mode = old.st_mode & 07777;
+    bool ok = ::fchmod(tmp.get(), mode) == 0 && writeAll(tmp.get(), text) && ::fsync(tmp.get()) == 0;
+    int e = errno;
+    ok = ::close(tmp.release()) == 0 && ok;
+    if (ok && ::rename(tmpl.c_str(), file.c_str()) != 0) {
+      ok = false;
+      e = errno;
+    }
+    if (!ok) {
+      ::unlink(tmpl.c_str());
+      writeFailed("cannot write " + file.string(), e);
+    }
+    // The rename itself must reach the disk for the change to survive a crash.
+    Fd dirFd(::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (dirFd.get() >= 0) ::fsync(dirFd.get());
+
+    // The tree in the cache is now what the file holds.
+    struct stat st {};
+    Cached& c = cache_[path];
+    if (::stat(path.c_str(), &st) == 0)
+      c.id = FileId{true, st.st_dev, st.st_ino, st.st_size, nanos(st.st_mtim), nanos(st.st_ctim)};
+    else
+      cache_.erase(path);
+  } catch (...) {
+    // The cached tree holds a change the file does not; forget it.
+    cache_.erase(path);
+    throw;
+  }
+}
+
+std::optional<RegValue> RegistryStore::value(Root root, std::string_view key, std::string_view name) {
+  Branch b;
+  try {
+    b = branchOf(root, key);
+  } catch (const RegistryError& e) {
+    if (e.kind() == RegistryError::BadName) return std::nullopt;  // no such key can exist
+    throw;
+  }
+  const RegKey* k = findKey(b);
+  if (!k) return std::nullopt;
+  const RegValue* v = k->value(name);
+  if (!v) return std::nullopt;
+  return *v;
+}
+
+bool RegistryStore::keyExists(Root root, std::string_view key) {
+  try {
+    return findKey(branchOf(root, key)) != nullptr;
+  } catch (const RegistryError& e) {
+    if (e.kind() == RegistryError::BadName) return false;
+    throw;
+  }
+}
+
+std::optional<std::vector<std::string>> RegistryStore::valueNames(Root root, std::string_view key) {
+  if (!keyExists(root, key)) return std::nullopt;
+  std::vector<std::string> names;
+  for (const auto& v : findKey(branchOf(root, key))->values()) names.push_back(v.first);
+  return names;
+}
+
+std::optional<std::vector<std::string>> RegistryStore::subkeyNames(Root root, std::string_view key) {
+  if (!keyExists(root, key)) return std::nullopt;
+  std::vector<std::string> names;
+  for (const auto& k : findKey(branchOf(root, key))->subkeys()) names.push_back(k->name());
+  return names;
+}
+
+void RegistryStore::createKey(Root root, std::string_view key) {
+  Branch b = branchOf(root, key);
+  if (findKey(b)) return;
+  modify(b, [&](RegKey& tree) {
+    RegKey* k = &tree;
+    bool added = false;
+    for (const std::string& n : b.names) {
+      if (!k->subkey(n)) added = true;
+      k = &k->addSubkey(n);
+    }
+    return added;
+  });
+}
+
+void RegistryStore::setValue(Root root, std::string_view key, std::string_view name, RegValue value) {
+  checkValueName(name);
+  Branch b = branchOf(root, key);
+  // Saving settings rewrites many values that have not changed; those cost no write at all.
+  if (const RegKey* k = findKey(b)) {
+    const RegValue* old = k->value(name);
+    if (old && *old == value) return;
+  }
+  modify(b, [&](RegKey& tree) {
+    RegKey* k = &tree;
+    bool changed = false;
+    for (const std::string& n : b.names) {
+      if (!k->subkey(n)) changed = true;
+      k = &k->addSubkey(n);
+    }
+    return k->setValue(name, std::move(value)) || changed;
+  });
+}
+
+bool RegistryStore::deleteValue(Root root, std::string_view key, std::string_view name) {
+  Branch b = branchOf(root, key);
+  const RegKey* k = findKey(b);
+  if (!k || !k->value(name)) return false;
+  bool removed = false;
+  modify(b, [&](RegKey& tree) {
+    RegKey* k = &tree;
+    for (const std::string& n : b.names) {
+      k = k->subkey(n);
+      if (!k) return false;
+    }
+    removed = k->removeValue(name);
+    return removed;
+  });
+  return removed;
+}
+
+bool RegistryStore::deleteKey(Root root, std::string_view key) {
+  Branch b = branchOf(root, key);
+  if (splitKeyPath(key).empty() || !findKey(b)) return false;
+  bool removed = false;
+  modify(b, [&](RegKey& tree) {
+    RegKey* parent = &tree;
+    for (size_t i = 0; i + 1 < b.names.size(); ++i) {
+      parent = parent->subkey(b.names[i]);
+      if (!parent) return false;
+    }
+    removed = parent->removeSubkey(b.names.back());
+    return removed;
+  });
+  return removed;
+}
+
+}  // namespace vareru::registry

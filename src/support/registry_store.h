@@ -1,0 +1,90 @@
+#pragma once
+// The registry store: the per-user and machine-wide registry branches kept as .reg text files
+// (see registry_file.h for the form and support/paths.h for where they live).
+//
+// Reading parses a file once and keeps the tree until the file changes (device, inode, size
+// and times), because a project reads hundreds of settings. Every write takes an exclusive
+// lock on a lock file beside the store, re-reads the file, applies the one change and replaces
+// the file atomically (temporary file in the same folder, fsync, rename), so a crash never
+// leaves half a store and two processes writing at once never lose each other's changes. A
+// file that cannot be parsed is an error naming file and line, and is never written over.
+#include <sys/types.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "support/registry_file.h"
+
+namespace vareru::registry {
+
+// Root keys by their handle numbers. HKEY_CLASSES_ROOT is the Software\Classes key of the
+// machine branch, the part of that view which is machine-wide.
+enum class Root : uint32_t {
+  ClassesRoot = 0x80000000u,
+  CurrentUser = 0x80000001u,
+  LocalMachine = 0x80000002u,
+};
+std::optional<Root> rootFromHandle(int32_t handle);
+
+class RegistryStore {
+ public:
+  RegistryStore();
+  ~RegistryStore();
+  RegistryStore(const RegistryStore&) = delete;
+  RegistryStore& operator=(const RegistryStore&) = delete;
+
+  // Reading: nothing when the key or value does not exist. Throws RegistryError (Damaged,
+  // Unreadable) when the store file cannot be read.
+  std::optional<RegValue> value(Root root, std::string_view key, std::string_view name);
+  bool keyExists(Root root, std::string_view key);
+  // Names of the key's values and of its direct subkeys, in stored order; nothing when the key
+  // does not exist.
+  std::optional<std::vector<std::string>> valueNames(Root root, std::string_view key);
+  std::optional<std::vector<std::string>> subkeyNames(Root root, std::string_view key);
+
+  // Writing: each call is one locked, atomic replacement of the store file (none at all when
+  // nothing changes). Throws RegistryError (WriteFailed, BadName, Damaged, Unreadable).
+  void createKey(Root root, std::string_view key);
+  // Creates the key as needed.
+  void setValue(Root root, std::string_view key, std::string_view name, RegValue value);
+  // False when the value or key was not there. A root key cannot be deleted.
+  bool deleteValue(Root root, std::string_view key, std::string_view name);
+  bool deleteKey(Root root, std::string_view key);  // with everything below it
+
+  // The file that holds a root's keys.
+  static std::filesystem::path fileOf(Root root);
+
+ private:
+  struct Branch;
+  struct FileId {
+    bool exists = false;
+    dev_t dev = 0;
+    ino_t ino = 0;
+    off_t size = 0;
+    int64_t mtimeNs = 0, ctimeNs = 0;
+    friend bool operator==(const FileId&, const FileId&) = default;
+  };
+  struct Cached {
+    FileId id;
+    std::unique_ptr<RegKey> tree;
+  };
+
+  static Branch branchOf(Root root, std::string_view key);
+  // The branch file's tree, read again only when the file changed.
+  RegKey& load(const Branch& b);
+  const RegKey* findKey(const Branch& b);
+  // Runs change on a freshly read tree under the file's lock and writes the result when
+  // change returns true.
+  template <class Change>
+  void modify(const Branch& b, Change change);
+
+  std::map<std::string, Cached> cache_;
+};
+
+}  // namespace vareru::registry
