@@ -54,7 +54,6 @@ class Fd {
   int fd_;
 };
 
-int64_t nanos(const timespec& t) { return static_cast<int64_t>(t.tv_sec) * 1000000000 + t.tv_nsec; }
 
 bool writeAll(int fd, std::string_view data) {
   while (!data.empty()) {
@@ -69,6 +68,14 @@ bool writeAll(int fd, std::string_view data) {
 }
 
 }  // namespace
+
+namespace {
+int64_t nanos(const timespec& t) { return static_cast<int64_t>(t.tv_sec) * 1000000000 + t.tv_nsec; }
+}  // namespace
+
+RegistryStore::FileId RegistryStore::idOf(const struct stat& st) {
+  return FileId{true, st.st_dev, st.st_ino, st.st_size, nanos(st.st_mtim), nanos(st.st_ctim)};
+}
 
 RegistryStore::RegistryStore() = default;
 RegistryStore::~RegistryStore() = default;
@@ -97,6 +104,9 @@ RegistryStore::Branch RegistryStore::branchOf(Root root, std::string_view key) {
 RegKey& RegistryStore::load(const Branch& b) {
   const std::string path = b.file.string();
   Cached& c = cache_[path];
+  // The common case, an unchanged file, costs one stat.
+  struct stat st {};
+  if (c.tree && c.id.exists && ::stat(path.c_str(), &st) == 0 && c.id == idOf(st)) return *c.tree;
   FileId id;
   std::string content;
   Fd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
@@ -109,13 +119,12 @@ RegKey& RegistryStore::load(const Branch& b) {
     if (c.tree && !c.id.exists) return *c.tree;
     if (b.embeddedFallback) content = std::string(resources::find("machine.reg").value_or(""));
   } else {
-    struct stat st {};
     if (::fstat(fd.get(), &st) != 0) {
       int e = errno;
       cache_.erase(path);
       throw RegistryError(RegistryError::Unreadable, path + ": " + errnoText(e));
     }
-    id = FileId{true, st.st_dev, st.st_ino, st.st_size, nanos(st.st_mtim), nanos(st.st_ctim)};
+    id = idOf(st);
     if (c.tree && c.id == id) return *c.tree;
     content.reserve(static_cast<size_t>(st.st_size));
     char buf[65536];
@@ -200,7 +209,7 @@ void RegistryStore::modify(const Branch& b, Change change) {
     struct stat st {};
     Cached& c = cache_[path];
     if (::stat(path.c_str(), &st) == 0)
-      c.id = FileId{true, st.st_dev, st.st_ino, st.st_size, nanos(st.st_mtim), nanos(st.st_ctim)};
+      c.id = idOf(st);
     else
       cache_.erase(path);
   } catch (...) {

@@ -8,6 +8,7 @@
 // the file atomically (temporary file in the same folder, fsync, rename), so a crash never
 // leaves half a store and two processes writing at once never lose each other's changes. A
 // file that cannot be parsed is an error naming file and line, and is never written over.
+#include <sys/stat.h>
 #include <sys/types.h>
 
 #include <cstdint>
@@ -70,6 +71,7 @@ class RegistryStore {
     int64_t mtimeNs = 0, ctimeNs = 0;
     friend bool operator==(const FileId&, const FileId&) = default;
   };
+  static FileId idOf(const struct stat& st);
   struct Cached {
     FileId id;
     std::unique_ptr<RegKey> tree;
