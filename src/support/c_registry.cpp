@@ -210,84 +210,59 @@ void cRegistry::setValue(const Variant& value) {
   }
 }
 
-bool cRegistry::EnumerateValues(Variant& sKeyNames, Variant& iKeyCount) {
-  sKeyNames = oneBasedList({});
-  iKeyCount = Variant(int32_t(0));
+bool cRegistry::enumerate(Variant& list, Variant& count, bool sections) {
+  list = oneBasedList({});
+  count = Variant(int32_t(0));
   auto root = registry::rootFromHandle(classKey_);
   if (!root) return true;
   std::optional<std::vector<std::string>> names;
   try {
-    names = store_.valueNames(*root, sectionKey_);
+    names = sections ? store_.subkeyNames(*root, sectionKey_) : store_.valueNames(*root, sectionKey_);
   } catch (const RegistryError& e) {
     raiseStoreFailure(e);
   }
   if (names) {
-    sKeyNames = oneBasedList(*names);
-    iKeyCount = Variant(static_cast<int32_t>(names->size()));
+    list = oneBasedList(*names);
+    count = Variant(static_cast<int32_t>(names->size()));
   }
   return true;
 }
 
-bool cRegistry::EnumerateSections(Variant& sSect, Variant& iSectCount) {
-  sSect = oneBasedList({});
-  iSectCount = Variant(int32_t(0));
+bool cRegistry::EnumerateValues(Variant& sKeyNames, Variant& iKeyCount) {
+  return enumerate(sKeyNames, iKeyCount, false);
+}
+
+bool cRegistry::EnumerateSections(Variant& sSect, Variant& iSectCount) { return enumerate(sSect, iSectCount, true); }
+
+template <class Op>
+bool cRegistry::keyOperation(Op op) {
   auto root = registry::rootFromHandle(classKey_);
-  if (!root) return true;
-  std::optional<std::vector<std::string>> names;
+  if (!root) return false;
   try {
-    names = store_.subkeyNames(*root, sectionKey_);
+    return op(*root);
   } catch (const RegistryError& e) {
-    raiseStoreFailure(e);
+    if (unreadable(e)) raiseStoreFailure(e);
+    return false;
   }
-  if (names) {
-    sSect = oneBasedList(*names);
-    iSectCount = Variant(static_cast<int32_t>(names->size()));
-  }
-  return true;
 }
 
 bool cRegistry::KeyExists() {
-  auto root = registry::rootFromHandle(classKey_);
-  if (!root) return false;
-  try {
-    return store_.keyExists(*root, sectionKey_);
-  } catch (const RegistryError& e) {
-    raiseStoreFailure(e);
-  }
+  return keyOperation([&](registry::Root root) { return store_.keyExists(root, sectionKey_); });
 }
 
 bool cRegistry::CreateKey() {
-  auto root = registry::rootFromHandle(classKey_);
-  if (!root) return false;
-  try {
-    store_.createKey(*root, sectionKey_);
+  return keyOperation([&](registry::Root root) {
+    store_.createKey(root, sectionKey_);
     return true;
-  } catch (const RegistryError& e) {
-    if (unreadable(e)) raiseStoreFailure(e);
-    return false;
-  }
+  });
 }
 
 bool cRegistry::DeleteKey() {
-  auto root = registry::rootFromHandle(classKey_);
-  if (!root) return false;
-  try {
-    return store_.deleteKey(*root, sectionKey_);
-  } catch (const RegistryError& e) {
-    if (unreadable(e)) raiseStoreFailure(e);
-    return false;
-  }
+  return keyOperation([&](registry::Root root) { return store_.deleteKey(root, sectionKey_); });
 }
 
 bool cRegistry::DeleteValue() {
-  auto root = registry::rootFromHandle(classKey_);
-  if (!root) return false;
-  try {
-    return store_.deleteValue(*root, sectionKey_, valueKey_);
-  } catch (const RegistryError& e) {
-    if (unreadable(e)) raiseStoreFailure(e);
-    return false;
-  }
+  return keyOperation([&](registry::Root root) { return store_.deleteValue(root, sectionKey_, valueKey_); });
 }
 
 cRegistry& sharedRegistry() {

@@ -57,6 +57,11 @@ class cRegistry : public AutoClass<cRegistry> {
 
  private:
   [[noreturn]] void raiseWriteFailed(const Variant& value) const;
+  bool enumerate(Variant& list, Variant& count, bool sections);
+  // Runs op on the store for the current root: false for an unknown root or a failed write;
+  // a store that cannot be read raises.
+  template <class Op>
+  bool keyOperation(Op op);
 
   int32_t classKey_ = HKEY_CURRENT_USER;
   std::string sectionKey_;

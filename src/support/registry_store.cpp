@@ -219,41 +219,58 @@ void RegistryStore::modify(const Branch& b, Change change) {
   }
 }
 
-std::optional<RegValue> RegistryStore::value(Root root, std::string_view key, std::string_view name) {
-  Branch b;
+namespace {
+
+// The key at names below tree, created where missing; added tells whether any was.
+RegKey& createPath(RegKey& tree, const std::vector<std::string>& names, bool& added) {
+  RegKey* k = &tree;
+  for (const std::string& n : names) {
+    if (!k->subkey(n)) added = true;
+    k = &k->addSubkey(n);
+  }
+  return *k;
+}
+
+// The key at the first count names below tree, or null.
+RegKey* findPath(RegKey& tree, const std::vector<std::string>& names, size_t count) {
+  RegKey* k = &tree;
+  for (size_t i = 0; i < count && k; ++i) k = k->subkey(names[i]);
+  return k;
+}
+
+}  // namespace
+
+const RegKey* RegistryStore::existingKey(Root root, std::string_view key) {
   try {
-    b = branchOf(root, key);
+    return findKey(branchOf(root, key));
   } catch (const RegistryError& e) {
-    if (e.kind() == RegistryError::BadName) return std::nullopt;  // no such key can exist
+    if (e.kind() == RegistryError::BadName) return nullptr;  // no key of that name can exist
     throw;
   }
-  const RegKey* k = findKey(b);
-  if (!k) return std::nullopt;
-  const RegValue* v = k->value(name);
+}
+
+std::optional<RegValue> RegistryStore::value(Root root, std::string_view key, std::string_view name) {
+  const RegKey* k = existingKey(root, key);
+  const RegValue* v = k ? k->value(name) : nullptr;
   if (!v) return std::nullopt;
   return *v;
 }
 
-bool RegistryStore::keyExists(Root root, std::string_view key) {
-  try {
-    return findKey(branchOf(root, key)) != nullptr;
-  } catch (const RegistryError& e) {
-    if (e.kind() == RegistryError::BadName) return false;
-    throw;
-  }
-}
+bool RegistryStore::keyExists(Root root, std::string_view key) { return existingKey(root, key) != nullptr; }
 
 std::optional<std::vector<std::string>> RegistryStore::valueNames(Root root, std::string_view key) {
-  if (!keyExists(root, key)) return std::nullopt;
+  const RegKey* k = existingKey(root, key);
+  if (!k) return std::nullopt;
   std::vector<std::string> names;
-  for (const auto& v : findKey(branchOf(root, key))->values()) names.push_back(v.first);
+  for (const auto& v : k->values()) names.push_back(v.first);
   return names;
 }
 
 std::optional<std::vector<std::string>> RegistryStore::subkeyNames(Root root, std::string_view key) {
-  if (!keyExists(root, key)) return std::nullopt;
+  const RegKey* k = existingKey(root, key);
+  if (!k) return std::nullopt;
   std::vector<std::string> names;
-  for (const auto& k : findKey(branchOf(root, key))->subkeys()) names.push_back(k->name());
+  for (const auto& sub : k->subkeys()) names.push_back(sub->name());
   return names;
 }
 
@@ -261,12 +278,8 @@ void RegistryStore::createKey(Root root, std::string_view key) {
   Branch b = branchOf(root, key);
   if (findKey(b)) return;
   modify(b, [&](RegKey& tree) {
-    RegKey* k = &tree;
     bool added = false;
-    for (const std::string& n : b.names) {
-      if (!k->subkey(n)) added = true;
-      k = &k->addSubkey(n);
-    }
+    createPath(tree, b.names, added);
     return added;
   });
 }
@@ -280,13 +293,9 @@ void RegistryStore::setValue(Root root, std::string_view key, std::string_view n
     if (old && *old == value) return;
   }
   modify(b, [&](RegKey& tree) {
-    RegKey* k = &tree;
-    bool changed = false;
-    for (const std::string& n : b.names) {
-      if (!k->subkey(n)) changed = true;
-      k = &k->addSubkey(n);
-    }
-    return k->setValue(name, std::move(value)) || changed;
+    bool added = false;
+    RegKey& k = createPath(tree, b.names, added);
+    return k.setValue(name, std::move(value)) || added;
   });
 }
 
@@ -296,12 +305,8 @@ bool RegistryStore::deleteValue(Root root, std::string_view key, std::string_vie
   if (!k || !k->value(name)) return false;
   bool removed = false;
   modify(b, [&](RegKey& tree) {
-    RegKey* k = &tree;
-    for (const std::string& n : b.names) {
-      k = k->subkey(n);
-      if (!k) return false;
-    }
-    removed = k->removeValue(name);
+    RegKey* k = findPath(tree, b.names, b.names.size());
+    removed = k && k->removeValue(name);
     return removed;
   });
   return removed;
@@ -312,12 +317,8 @@ bool RegistryStore::deleteKey(Root root, std::string_view key) {
   if (splitKeyPath(key).empty() || !findKey(b)) return false;
   bool removed = false;
   modify(b, [&](RegKey& tree) {
-    RegKey* parent = &tree;
-    for (size_t i = 0; i + 1 < b.names.size(); ++i) {
-      parent = parent->subkey(b.names[i]);
-      if (!parent) return false;
-    }
-    removed = parent->removeSubkey(b.names.back());
+    RegKey* parent = findPath(tree, b.names, b.names.size() - 1);
+    removed = parent && parent->removeSubkey(b.names.back());
     return removed;
   });
   return removed;

@@ -81,6 +81,8 @@ class RegistryStore {
   // The branch file's tree, read again only when the file changed.
   RegKey& load(const Branch& b);
   const RegKey* findKey(const Branch& b);
+  // The key, or null when it does not exist (or cannot, by its name).
+  const RegKey* existingKey(Root root, std::string_view key);
   // Runs change on a freshly read tree under the file's lock and writes the result when
   // change returns true.
   template <class Change>
