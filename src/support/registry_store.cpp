@@ -54,6 +54,7 @@ class Fd {
   int fd_;
 };
 
+int64_t nanos(const timespec& t) { return static_cast<int64_t>(t.tv_sec) * 1000000000 + t.tv_nsec; }
 
 bool writeAll(int fd, std::string_view data) {
   while (!data.empty()) {
@@ -67,10 +68,6 @@ bool writeAll(int fd, std::string_view data) {
   return true;
 }
 
-}  // namespace
-
-namespace {
-int64_t nanos(const timespec& t) { return static_cast<int64_t>(t.tv_sec) * 1000000000 + t.tv_nsec; }
 }  // namespace
 
 RegistryStore::FileId RegistryStore::idOf(const struct stat& st) {
