@@ -6,6 +6,7 @@
 
 #include <filesystem>
 
+#include "core/engine_state.h"
 #include "scoped_env.h"
 #include "support/registry_store.h"
 #include "support/resources.h"
@@ -241,13 +242,15 @@ TEST(RegistryStore, MachineBranchAndClassesRoot) {
   EXPECT_FALSE(rootFromHandle(0x12345678));
 }
 
-TEST(RegistryStore, TheShippedMachineDefaultsParse) {
+TEST(RegistryStore, TheShippedMachineDefaultsHoldTheSettingsKeys) {
   auto text = resources::find("machine.reg");
   ASSERT_TRUE(text);
   auto root = parseStore(*text, "HKEY_LOCAL_MACHINE", "machine.reg");
-  const RegKey* settings = root->subkey("Software");
-  ASSERT_TRUE(settings);
-  settings = settings->subkey("Vareru");
-  ASSERT_TRUE(settings);
-  EXPECT_TRUE(settings->subkey("1.0") && settings->subkey("1.0")->subkey("Settings"));
+  const RegistryKeyPaths& k = engine().regKeys;
+  for (const std::string& path :
+       {k.general, k.project, k.database, k.table, k.chart, k.field, k.advancedFilters, k.extensions}) {
+    const RegKey* key = root.get();
+    for (const std::string& name : splitKeyPath(path)) key = key ? key->subkey(name) : nullptr;
+    EXPECT_TRUE(key) << path;
+  }
 }
