@@ -2,6 +2,7 @@
 // creators of its classes; adding a creatable class is one line here.
 #include "core/ag_properties.h"
 #include "core/class_factory.h"
+#include "core/diz.h"
 
 namespace vareru {
 
@@ -9,6 +10,11 @@ const std::vector<CreatableClass>& creatableClasses() {
   static const std::vector<CreatableClass> table = {
       {"AGProperties", []() -> Ref<AutoObject> { return makeRef<AGProperties>(); }},
       {"AGProperty", []() -> Ref<AutoObject> { return makeRef<AGProperty>(); }},
+      {"DIZ", []() -> Ref<AutoObject> { return makeRef<DIZ>(); }},
+      {"DIZCharts", []() -> Ref<AutoObject> { return makeRef<DIZCharts>(); }},
+      {"DIZChart", []() -> Ref<AutoObject> { return makeRef<DIZChart>(); }},
+      {"DIZExtensions", []() -> Ref<AutoObject> { return makeRef<DIZExtensions>(); }},
+      {"DIZExtension", []() -> Ref<AutoObject> { return makeRef<DIZExtension>(); }},
   };
   return table;
 }

@@ -54,6 +54,13 @@ struct EngineState {
   // The library's own four-part version.
   std::string LibraryVersion;
 
+  // The user's documents folder, root of the template work folders.
+  std::string documentsFolder;
+  // The project's destination folder, read by the script host.
+  std::string destination;
+  // Time-out of script runs in milliseconds (registry value "ScriptEngineTimeout").
+  int32_t ScriptTimeout = 0;
+
   // Type of the value most recently read by ReadRegistryValue.
   int32_t LastRegValueType = 0;
 
