@@ -11,6 +11,7 @@ int main(int argc, char** argv) {
   app.set_version_flag("--version", VARERU_VERSION_TEXT, "Print the library version and exit");
   vareru::app::ExitCode exit;
   // Subcommands register here, one line each.
+  vareru::app::addRunCommand(app, exit);
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& e) {

@@ -1,0 +1,53 @@
+#pragma once
+// The functions and constants the language provides by name. Each topic keeps its functions
+// in a file of its own (builtins_<topic>.cpp) with a table of them; builtins.cpp joins the
+// tables, so a new topic is one file and one line there.
+#include <span>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "core/auto_object.h"
+
+namespace vareru::vbs {
+
+class Runtime;
+class Module;
+
+// What a builtin may need of the engine that calls it.
+struct CallContext {
+  Runtime& runtime;
+  Module* module;
+};
+
+using BuiltinFn = Variant (*)(CallContext&, std::span<Variant> args);
+
+struct BuiltinDef {
+  std::string_view name;
+  BuiltinFn fn;
+  uint8_t minArgs;
+  uint8_t maxArgs;
+};
+
+struct ConstantDef {
+  std::string_view name;
+  Variant value;
+};
+
+// Topic tables.
+std::span<const BuiltinDef> conversionBuiltins();
+std::span<const BuiltinDef> inspectionBuiltins();
+std::span<const BuiltinDef> stringBuiltins();
+std::span<const BuiltinDef> arrayBuiltins();
+std::span<const BuiltinDef> objectBuiltins();
+const std::vector<ConstantDef>& languageConstants();
+
+// Lookup over all topics, letter case ignored; -1 / null when unknown.
+int findBuiltin(std::string_view name);
+const BuiltinDef& builtin(int index);
+const Variant* findConstant(std::string_view name);
+
+// Shared argument helpers for builtin implementations.
+inline bool given(std::span<Variant> a, size_t i) { return i < a.size() && !a[i].isMissing(); }
+
+}  // namespace vareru::vbs

@@ -1,0 +1,66 @@
+#pragma once
+// The objects of the command-line automation host (`vareru run`): WScript with Echo, Quit,
+// Arguments, ScriptName, ScriptFullName, StdOut, StdErr and CreateObject.
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "core/member_table.h"
+
+namespace vareru::vbs {
+
+// Thrown by WScript.Quit; it passes through the script's error handling to the host.
+struct QuitRequest {
+  int code = 0;
+};
+
+// A text stream of the host (StdOut, StdErr).
+class HostTextStream : public AutoClass<HostTextStream> {
+ public:
+  static const MemberTable& members();
+  explicit HostTextStream(std::ostream& out) : out_(&out) {}
+  void Write(std::string_view s);
+  void WriteLine(std::string_view s);
+  void WriteBlankLines(int32_t n);
+
+ private:
+  std::ostream* out_;
+};
+
+// The script's command-line arguments.
+class HostArguments : public AutoClass<HostArguments> {
+ public:
+  static const MemberTable& members();
+  explicit HostArguments(std::vector<std::string> args) : args_(std::move(args)) {}
+  int32_t Count() const { return static_cast<int32_t>(args_.size()); }
+  std::string Item(int32_t i) const;
+  Ref<AutoEnumerator> newEnum() override;
+
+ private:
+  std::vector<std::string> args_;
+};
+
+class WScriptObject : public AutoClass<WScriptObject> {
+ public:
+  static const MemberTable& members();
+  WScriptObject(std::string scriptPath, std::vector<std::string> args, std::ostream& out, std::ostream& err);
+
+  std::string ScriptName() const;
+  std::string ScriptFullName() const;
+  Ref<HostArguments> Arguments() const { return arguments_; }
+  Ref<HostTextStream> StdOut() const { return stdOut_; }
+  Ref<HostTextStream> StdErr() const { return stdErr_; }
+  void Echo(std::span<Variant> args);
+  [[noreturn]] void Quit(int32_t code);
+  Variant CreateObject(std::string_view progId);
+  void Sleep(int32_t ms);
+
+ private:
+  std::string path_;
+  Ref<HostArguments> arguments_;
+  Ref<HostTextStream> stdOut_;
+  Ref<HostTextStream> stdErr_;
+  std::ostream* out_;
+};
+
+}  // namespace vareru::vbs
