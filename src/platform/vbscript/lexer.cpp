@@ -40,11 +40,21 @@ constexpr std::array kKeywords{
     KeywordName{"ByVal", Kw::ByVal}, KeywordName{"Rem", Kw::Rem},
 };
 
-bool isLetter(char c) {
-  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || static_cast<unsigned char>(c) >= 0x80;
-}
+bool isAsciiLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
-bool isNameChar(char c) { return isLetter(c) || isDigit(c) || c == '_'; }
+bool isNameChar(char c) { return isAsciiLetter(c) || isDigit(c) || c == '_'; }
+
+// Letters beyond ASCII (accented Latin letters and the scripts above U+0100) may appear in
+// names; symbols such as U+00A7 may not. Returns the byte length of the letter, 0 if none.
+size_t letterLength(std::string_view s, size_t pos) {
+  if (pos >= s.size()) return 0;
+  if (isAsciiLetter(s[pos])) return 1;
+  if (static_cast<unsigned char>(s[pos]) < 0x80) return 0;
+  size_t i = pos;
+  char32_t c = text::decode(s, i);
+  bool letter = (c >= 0xC0 && c != 0xD7 && c != 0xF7) || c == 0xAA || c == 0xB5 || c == 0xBA;
+  return letter ? i - pos : 0;
+}
 bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\f' || c == '\v'; }
 
 constexpr size_t kMaxIdentifier = 255;
@@ -81,8 +91,12 @@ void Lexer::fail(int32_t number) const {
 
 // Skips blanks and " _" line continuations; returns false at the end of the text.
 bool Lexer::skipBlanksAndContinuations() {
+  space_ = false;
   for (;;) {
-    while (isBlank(peek())) advance();
+    while (isBlank(peek())) {
+      advance();
+      space_ = true;
+    }
     if (peek() == '_' && !isNameChar(peek(1))) {
       // A continuation: '_' followed by blanks and the end of the line.
       size_t k = 1;
@@ -94,6 +108,7 @@ bool Lexer::skipBlanksAndContinuations() {
         if (peek() == '\n') advance();
         ++line_;
         lineStart_ = pos_;
+        space_ = true;
         continue;
       }
       if (pos_ + k >= src_.size()) { advance(k); continue; }
@@ -108,6 +123,7 @@ Token Lexer::make(Tok t) {
   tok.line = tokLine_;
   tok.column = tokColumn_;
   tok.offset = tokOffset_;
+  tok.spaceBefore = space_;
   return tok;
 }
 
@@ -132,7 +148,7 @@ Token Lexer::next() {
       return t;
     }
     Token t = make(Tok::End);
-    if (isLetter(c)) {
+    if (letterLength(src_, pos_)) {
       lexIdentifier(t);
       if (t.kw == Kw::Rem) {
         while (pos_ < src_.size() && peek() != '\r' && peek() != '\n') advance();
@@ -178,7 +194,11 @@ Token Lexer::next() {
 
 void Lexer::lexIdentifier(Token& t) {
   size_t start = pos_;
-  while (isNameChar(peek())) advance();
+  for (;;) {
+    if (isNameChar(peek())) advance();
+    else if (size_t n = letterLength(src_, pos_)) advance(n);
+    else break;
+  }
   if (pos_ - start > kMaxIdentifier) fail(cerr::IdentifierTooLong);
   t.text.assign(src_.substr(start, pos_ - start));
   t.kw = keywordOf(t.text);
@@ -214,7 +234,7 @@ void Lexer::lexNumber(Token& t) {
     advance(2);
     while (isDigit(peek())) advance();
   }
-  if (isLetter(peek()) || peek() == '_') fail(cerr::ExpectedEndOfStatement);
+  if (isNameChar(peek()) || letterLength(src_, pos_)) fail(cerr::ExpectedEndOfStatement);
   std::string digits(src_.substr(start, pos_ - start));
   double d = std::strtod(digits.c_str(), nullptr);
   if (std::isinf(d)) fail(cerr::InvalidNumber);
@@ -254,7 +274,8 @@ void Lexer::lexString(Token& t) {
   advance();
   t.type = Tok::String;
   for (;;) {
-    if (pos_ >= src_.size() || peek() == '\r' || peek() == '\n') fail(cerr::UnterminatedString);
+    if (pos_ >= src_.size() || peek() == '\r' || peek() == '\n')
+      throw CompileError(cerr::UnterminatedString, t.line, t.column);
     char c = peek();
     advance();
     if (c == '"') {

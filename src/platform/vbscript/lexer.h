@@ -41,6 +41,7 @@ struct Token {
   int line = 1;
   int column = 1;
   size_t offset = 0;   // byte offset of the token in the text
+  bool spaceBefore = false;  // blanks between this token and the previous one
   std::string text;    // identifier name or string literal contents
   Variant value;       // number or date literal
 };
@@ -72,6 +73,7 @@ class Lexer {
   int tokLine_ = 1;
   int tokColumn_ = 1;
   size_t tokOffset_ = 0;
+  bool space_ = false;
 };
 
 // The keyword a word names, Kw::None when it is an ordinary name.

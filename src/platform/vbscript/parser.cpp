@@ -71,9 +71,9 @@ class Parser {
       skipSeparators();
       if (tok_.type == Tok::End) break;
       if (isKw(Kw::Option)) {
+        if (!first) fail(cerr::MustBeFirstStatement);
         advance();
         if (!isKw(Kw::Explicit)) fail(cerr::ExpectedIdentifier);
-        if (!first) fail(cerr::MustBeFirstStatement);
         advance();
         unit_->optionExplicit = true;
       } else if (!parseModuleItem(ctx)) {
@@ -303,7 +303,7 @@ class Parser {
   ExprPtr parsePostfix() {
     ExprPtr e = parsePrimary();
     for (;;) {
-      if (tok_.type == Tok::Dot) {
+      if (tok_.type == Tok::Dot && !tok_.spaceBefore) {
         if (e->kind != ExprKind::Name && e->kind != ExprKind::Member && e->kind != ExprKind::Call &&
             e->kind != ExprKind::Me && e->kind != ExprKind::Paren)
           return e;
@@ -757,8 +757,7 @@ class Parser {
       return s;
     }
     auto call = std::make_unique<Expr>(ExprKind::Call, lhs->line, lhs->column);
-    if (lhs->kind == ExprKind::Call && lhs->args.size() == 1 && lhs->args[0]->kind != ExprKind::Missing &&
-        tok_.type != Tok::Dot) {
+    if (lhs->kind == ExprKind::Call && lhs->args.size() == 1 && lhs->args[0]->kind != ExprKind::Missing) {
       // "f (a) + 1, b": the parenthesised part opens the first argument.
       ExprPtr first = paren(std::move(lhs->args[0]));
       first = parseBinaryRest(std::move(first), 1);
@@ -922,6 +921,7 @@ class Parser {
           values.push_back(parseExpr());
           if (!accept(Tok::Comma)) break;
         }
+        endOfStatement();
       }
       s->cases.push_back(std::move(values));
       s->blocks.push_back(parseBlock(ctx));
@@ -997,6 +997,8 @@ class Parser {
   StmtPtr parseExit(Context& ctx, int line, int col) {
     advance();
     auto s = stmt(StmtKind::Exit, line, col);
+    Token what = tok_;
+    auto fail = [&](int32_t n) { throw CompileError(n, what.line, what.column); };
     auto procKind = [&](std::initializer_list<ProcKind> ks) {
       return ctx.proc && std::find(ks.begin(), ks.end(), ctx.proc->kind) != ks.end();
     };

@@ -85,7 +85,10 @@ void WScriptObject::Echo(std::span<Variant> args) {
     if (i) line += ' ';
     const Variant& v = args[i];
     if (v.isMissing()) continue;
+    // The host writes values the way the automation conversion to text does, which writes
+    // Booleans as numbers (-1, 0), unlike the language's own CStr.
     if (v.isNull()) line += "Null";
+    else if (v.type() == VT::Boolean) line += v.boolValue() ? "-1" : "0";
     else line += toString(v);
   }
   *out_ << line << '\n' << std::flush;

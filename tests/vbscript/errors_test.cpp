@@ -1,0 +1,179 @@
+// Compile errors (number, line, column) and run-time errors (number, text, line) as the
+// script-control interface reports them.
+#include <gtest/gtest.h>
+
+#include "platform/vbscript/script_control.h"
+
+using namespace vareru;
+using namespace vareru::vbs;
+
+namespace {
+
+struct ErrorCase {
+  const char* code;
+  int32_t number;
+  int32_t line;
+  int32_t column;
+};
+
+void expectError(const ErrorCase& c) {
+  ScriptControl sc;
+  EXPECT_THROW(sc.AddCode(c.code), AutoError) << c.code;
+  EXPECT_EQ(sc.Error().Number, c.number) << c.code;
+  EXPECT_EQ(sc.Error().Line, c.line) << c.code;
+  EXPECT_EQ(sc.Error().Column, c.column) << c.code;
+}
+
+TEST(CompileErrors, ReportNumberLineAndColumn) {
+  const ErrorCase cases[] = {
+      {"x = ", 1023, 1, 5},
+      {"If x Then\ny = 1\n", 1014, 3, 1},
+      {"For i = 1 To 2\n", 1020, 2, 1},
+      {"x = 1 +* 2", 1023, 1, 8},
+      {"x = (1", 1006, 1, 7},
+      {"Do\nLoop Until", 1023, 2, 11},
+      {"While x\n", 1018, 2, 1},
+      {"Select Case x\nCase 1\n", 1014, 3, 1},
+      {"x = \"abc", 1033, 1, 5},
+      {"x = 1 2", 1025, 1, 7},
+      {"Sub f\nEnd Function", 1016, 2, 5},
+      {"Function f\nEnd Sub", 1015, 2, 5},
+      {"Exit Do", 1039, 1, 6},
+      {"Loop", 1038, 1, 1},
+      {"Next", 1055, 1, 1},
+      {"x = 1\nOption Explicit", 1042, 2, 1},
+      {"Dim a(n)", 1026, 1, 7},
+      {"Const c = x", 1045, 1, 11},
+      {"f(1, 2)", 1044, 1, 8},
+      {"x = Me", 1037, 1, 5},
+      {"Property Get p\nEnd Property", 1048, 1, 1},
+      {"Class C\nProperty Let p()\nEnd Property\nEnd Class", 1054, 2, 17},
+      {"Class C\nSub Class_Initialize(x)\nEnd Sub\nEnd Class", 1053, 2, 1},
+      {"Class C\nPublic Default Function a\nEnd Function\nPublic Default Function b\nEnd Function\nEnd Class", 1052, 4, 16},
+      {"x = 1 § 2", 1032, 1, 7},
+      {"x = &HZZ", 1031, 1, 7},
+      {"With\nEnd With", 1023, 1, 5},
+      {"On Error Goto 1", 1002, 1, 15},
+      {"For Each x\nNext", 1046, 1, 11},
+      {"x.", 1010, 1, 3},
+  };
+  for (const ErrorCase& c : cases) expectError(c);
+}
+
+TEST(CompileErrors, FillTextWithTheOffendingLine) {
+  ScriptControl sc;
+  EXPECT_THROW(sc.AddCode("a = 1\r\nb = (2\r\nc = 3"), AutoError);
+  EXPECT_EQ(sc.Error().Line, 2);
+  EXPECT_EQ(sc.Error().Text, "b = (2");
+  EXPECT_EQ(sc.Error().Description, "Expected ')'");
+  EXPECT_EQ(sc.Error().Source, "VBScript compilation error");
+}
+
+TEST(CompileErrors, BinaryGarbageAndDeepNestingFailCleanly) {
+  std::string garbage;
+  for (int i = 0; i < 4096; ++i) garbage.push_back(static_cast<char>((i * 7919) % 256));
+  ScriptControl sc;
+  EXPECT_THROW(sc.AddCode(garbage), AutoError);
+  EXPECT_GT(sc.Error().Number, 1000);
+
+  std::string deep = "x = " + std::string(100000, '(') + "1" + std::string(100000, ')');
+  EXPECT_THROW(sc.AddCode(deep), AutoError);
+  std::string ifs;
+  for (int i = 0; i < 50000; ++i) ifs += "If x Then\n";
+  EXPECT_THROW(sc.AddCode(ifs), AutoError);
+  std::string chain = "x = 1";
+  for (int i = 0; i < 100000; ++i) chain += " + 1";
+  EXPECT_THROW(sc.AddCode(chain), AutoError);
+  std::string huge = "x = " + std::string(5000, '9');
+  EXPECT_THROW(sc.AddCode(huge), AutoError);
+  EXPECT_EQ(sc.Error().Number, 1031);
+}
+
+TEST(RuntimeErrors, CarryTheLanguageNumbersAndTexts) {
+  const struct {
+    const char* code;
+    int32_t number;
+    const char* text;
+  } cases[] = {
+      {"x = CInt(\"a\")", 13, "Type mismatch"},
+      {"x = 1 / 0", 11, "Division by zero"},
+      {"x = 5 Mod 0", 11, "Division by zero"},
+      {"x = CInt(40000)", 6, "Overflow"},
+      {"x = 2147483647 \\ 1 : x = 4E9 \\ 1", 6, "Overflow"},
+      {"Dim a(2) : a(3) = 1", 9, "Subscript out of range"},
+      {"Dim a(2) : x = a(1, 1)", 9, "Subscript out of range"},
+      {"x = Chr(300)", 5, "Invalid procedure call or argument"},
+      {"Dim o : o.Name = 1", 424, "Object required"},
+      {"Dim o : Set o = Nothing : x = o.Name", 91, "Object variable not set"},
+      {"Set x = 1", 424, "Object required"},
+      {"Class C : End Class\nDim o : Set o = New C : o.Missing", 438, "Object doesn't support this property or method"},
+      {"Sub f(a) : End Sub\nf 1, 2", 450, "Wrong number of arguments or invalid property assignment"},
+      {"Option Explicit\nx = 1", 500, "Variable is undefined"},
+      {"x = UBound(1)", 13, "Type mismatch"},
+      {"Dim a(1) : ReDim a(2)", 10, "This array is fixed or temporarily locked"},
+      {"x = CLng(Null)", 94, "Invalid use of Null"},
+      {"Err.Raise 1000, \"Mine\", \"my text\"", 1000, "my text"},
+      {"Err.Raise vbObjectError + 1", static_cast<int32_t>(0x80040001u), "Unknown runtime error"},
+      {"For Each x In 5 : Next", 451, "Object not a collection"},
+      {"Set x = New Nowhere", 506, "Class not defined"},
+      {"Const c = 1\nSub f : c = 2 : End Sub\nf", 501, "Illegal assignment"},
+      {"x = Array(1)(0)(1)", 13, "Type mismatch"},
+  };
+  for (const auto& c : cases) {
+    ScriptControl sc;
+    EXPECT_THROW(sc.AddCode(c.code), AutoError) << c.code;
+    EXPECT_EQ(sc.Error().Number, c.number) << c.code;
+    EXPECT_EQ(sc.Error().Description, c.text) << c.code;
+  }
+}
+
+TEST(RuntimeErrors, ReportTheLineWhereTheyHappenedInsideProcedures) {
+  ScriptControl sc;
+  sc.AddCode("Function Inner(x)\n  Inner = 10 / x\nEnd Function\nFunction Outer()\n  Outer = Inner(0)\nEnd Function");
+  EXPECT_THROW(sc.Run("Outer"), AutoError);
+  EXPECT_EQ(sc.Error().Number, 11);
+  EXPECT_EQ(sc.Error().Line, 2);
+  EXPECT_EQ(sc.Error().Column, 3);
+  EXPECT_EQ(sc.Error().Text, "  Inner = 10 / x");
+}
+
+TEST(RuntimeErrors, OnErrorResumeNextIsScopedToItsProcedure) {
+  ScriptControl sc;
+  sc.AddCode(
+      "Dim log\n"
+      "Sub Failing() : log = log & \"a\" : x = 1 / 0 : log = log & \"b\" : End Sub\n"
+      "Sub Guarded()\n"
+      "  On Error Resume Next\n"
+      "  Failing\n"
+      "  log = log & \"c\" & Err.Number\n"
+      "End Sub\n"
+      "Function Run1() : Guarded : Run1 = log : End Function\n"
+      "Function Run2() : log = \"\" : Failing : Run2 = log : End Function\n");
+  EXPECT_EQ(toString(sc.Run("Run1")), "ac11");
+  EXPECT_THROW(sc.Run("Run2"), AutoError);
+  EXPECT_EQ(sc.Error().Number, 11);
+}
+
+TEST(RuntimeErrors, EndlessRecursionRunsOutOfStackSpace) {
+  ScriptControl sc;
+  sc.AddCode("Function f(n) : f = f(n + 1) : End Function");
+  EXPECT_THROW(sc.Run("f", {Variant(int16_t{1})}), AutoError);
+  EXPECT_EQ(sc.Error().Number, 28);
+  EXPECT_EQ(sc.Error().Description, "Out of stack space");
+  // The engine stays usable afterwards.
+  sc.AddCode("Function g() : g = 42 : End Function");
+  EXPECT_EQ(toLong(sc.Run("g")), 42);
+}
+
+TEST(RuntimeErrors, TimeoutStopsEndlessLoopsEvenUnderOnErrorResumeNext) {
+  ScriptControl sc;
+  sc.setTimeout(100);
+  sc.AddCode("Sub Spin() : On Error Resume Next : Do : x = 1 / 0 : Loop : End Sub\nSub Tight() : Do : Loop : End Sub");
+  EXPECT_THROW(sc.Run("Spin"), AutoError);
+  EXPECT_NE(sc.Error().Number, 0);
+  EXPECT_THROW(sc.Run("Tight"), AutoError);
+  EXPECT_FALSE(sc.Error().Description.empty());
+  EXPECT_THROW(sc.AddCode("For i = 1 To 2 Step 0 : Next"), AutoError);
+}
+
+}  // namespace
