@@ -49,9 +49,12 @@ void addRunCommand(CLI::App& app, ExitCode& exit) {
   auto opts = std::make_shared<RunOptions>();
   CLI::App* run = app.add_subcommand("run", "Run a VBScript file as a command-line automation host");
   run->add_option("script", opts->script, "The script file")->required();
-  run->add_option("args", opts->args, "Arguments the script reads through WScript.Arguments");
+  // Everything after the script goes to the script untouched, options included.
   run->prefix_command();
-  run->callback([opts, &exit] { exit.value = runScript(*opts); });
+  run->callback([opts, run, &exit] {
+    opts->args = run->remaining();
+    exit.value = runScript(*opts);
+  });
 }
 
 }  // namespace vareru::app

@@ -189,6 +189,8 @@ struct ClassDecl : RefCounted {
 // Module-level declarations of one piece of code.
 struct GlobalDecl {
   std::string name;
+  int line = 0;
+  int column = 0;
   bool isArray = false;
   std::vector<int32_t> upper;
   bool isConst = false;

@@ -421,7 +421,14 @@ Variant Exec::callMember(const Expr& m, const std::vector<ExprPtr>& argExprs, ui
     m.memberKey = key;
     m.memberId = id;
   }
-  Variant r = invokeHost(o, id, kind, a.span());
+  Variant r;
+  try {
+    r = invokeHost(o, id, kind, a.span());
+  } catch (const AutoError& e) {
+    // obj.List(i) where List takes no index: read List, then index what it gave.
+    if (e.number() != err::WrongArgCount || argExprs.empty()) throw;
+    r = indexValue(invokeHost(o, id, kind, {}), a.span());
+  }
   writeBack(a);
   return r;
 }
@@ -925,9 +932,11 @@ Variant invokeScriptMember(ScriptObject& obj, int member, uint8_t kind, std::spa
     if (m.let) return callProcedure(mod, *m.let, &obj, args);
     raise(err::NotSupported);
   }
-  if (m.get) return callProcedure(mod, *m.get, &obj, args);
-  if (m.method) return callProcedure(mod, *m.method, &obj, args);
-  raise(err::NotSupported);
+  const Procedure* getter = m.get ? m.get.get() : m.method.get();
+  if (!getter) raise(err::NotSupported);
+  // obj.List(i) where List takes no arguments: index what List gives.
+  if (getter->params.empty() && !args.empty()) return indexValue(callProcedure(mod, *getter, &obj, {}), args);
+  return callProcedure(mod, *getter, &obj, args);
 }
 
 }  // namespace vareru::vbs

@@ -362,6 +362,8 @@ class Parser {
       DimItem item = parseDimItem();
       GlobalDecl g;
       g.name = item.name;
+      g.line = item.line;
+      g.column = item.column;
       g.isArray = item.isArray;
       g.upper = constantBounds(item);
       unit_->globals.push_back(std::move(g));
@@ -412,6 +414,7 @@ class Parser {
   // Const a = literal [, b = literal]; at module level (proc null) they become globals.
   void parseConstList(Procedure* proc) {
     for (;;) {
+      int line = tok_.line, column = tok_.column;
       std::string name = identifier();
       expect(Tok::Eq, cerr::ExpectedEquals);
       Variant v = constantValue();
@@ -420,6 +423,8 @@ class Parser {
       } else {
         GlobalDecl g;
         g.name = std::move(name);
+        g.line = line;
+        g.column = column;
         g.isConst = true;
         g.constValue = std::move(v);
         unit_->globals.push_back(std::move(g));

@@ -44,6 +44,8 @@ class Resolver {
         s.value = g.constValue;
         continue;
       }
+      if (i >= 0 && mod_.slot(static_cast<uint32_t>(i)).kind != GlobalKind::Variable)
+        throw CompileError(cerr::NameRedefined, g.line, g.column);
       if (i < 0) {
         uint32_t slot = mod_.add(g.name, GlobalKind::Variable);
         arrayInit(slot, g);
@@ -76,7 +78,7 @@ class Resolver {
     if (!g.isArray) return;
     std::vector<SafeArray::Bound> bounds;
     for (int32_t u : g.upper) {
-      if (u < 0) throw CompileError(cerr::ExpectedInteger, 0, 0);
+      if (u < 0) throw CompileError(cerr::ExpectedInteger, g.line, g.column);
       bounds.push_back({0, u + 1});
     }
     auto a = makeRef<SafeArray>(std::move(bounds));
