@@ -19,6 +19,7 @@ Ref<Property> Properties::Item(const Variant& index) const {
     int32_t i = toLong(v);
     if (i >= 0 && i < Count()) return items_[static_cast<size_t>(i)];
   }
+  if (notFound_.number) throw AutoError(notFound_.number, notFound_.text, notFound_.source);
   throwItemNotFound("ADODB.Properties");
 }
 

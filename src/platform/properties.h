@@ -35,8 +35,16 @@ class Properties : public AutoClass<Properties> {
   void put(const std::string& name, Variant value);
   // The property of this name, or null.
   Property* find(std::string_view name) const;
+  // The error an unknown name raises (DAO collections use their own number and text).
+  void setNotFoundError(int32_t number, std::string text, std::string source) {
+    notFound_ = {number, std::move(text), std::move(source)};
+  }
 
  private:
+  struct NotFound {
+    int32_t number = 0;
+    std::string text, source;
+  } notFound_;
   std::vector<Ref<Property>> items_;
 };
 

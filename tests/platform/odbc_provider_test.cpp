@@ -113,7 +113,9 @@ TEST(OdbcProvider, ReadsChinookFromEverySource) {
     auto date = rs->FieldsOf()->Item(Variant(s.invoiceDate));
     EXPECT_EQ(date->Type(), ado::DBTimeStamp);
     // The SQLite ODBC driver does not report nullability of result columns; the servers do.
-    if (s.dbms != "SQLite") EXPECT_EQ(date->Attributes() & ado::FldIsNullable, 0);
+    if (s.dbms != "SQLite") {
+      EXPECT_EQ(date->Attributes() & ado::FldIsNullable, 0);
+    }
     rs->Close();
 
     rs->Open(Variant("SELECT " + s.invoiceDate + ", " + s.total + ", " + s.billingCity + " FROM " + s.invoice +
