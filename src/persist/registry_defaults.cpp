@@ -84,6 +84,8 @@ void DIZ::LoadDefault() {
 
 void DIZ::SaveDefault() {
   const RegistryKeyPaths& keys = engine().regKeys;
+  // One write of the store for the whole set of defaults.
+  RegistryWriteBatch batch(sharedRegistry());
   forEachRegistrySetting(bag(), [&](AGProperty& p) {
     WriteRegistryValue("HKCU", keys.project, p.Name(), p.RegFormat(), p.Value());
   });
@@ -100,13 +102,16 @@ void DIZ::SaveDefault() {
     Ref<DIZExtension> x = extensions_->Seq(static_cast<int16_t>(i));
     if (x) WriteRegistryValue("HKCU", keys.extensions, x->Name(), 1, Variant(x->Template()));
   }
+  batch.commit();
 }
 
 void CopyMachineDefaults() {
   const RegistryKeyPaths& k = engine().regKeys;
+  RegistryWriteBatch batch(sharedRegistry());
   for (const std::string* key : {&k.advancedFilters, &k.general, &k.project, &k.database, &k.table, &k.chart,
                                  &k.field, &k.extensions})
     CopyRegistryKey(*key);
+  batch.commit();
 }
 
 void CopyRegistryKey(const std::string& keyPath) {

@@ -210,6 +210,15 @@ void cRegistry::setValue(const Variant& value) {
   }
 }
 
+void cRegistry::endBatch() {
+  try {
+    store_.endBatch();
+  } catch (const RegistryError& e) {
+    if (unreadable(e)) raiseStoreFailure(e);
+    throw AutoError(err::RegistryWriteFailed, std::string("Failed to save registry values: ") + e.what(), kSource);
+  }
+}
+
 bool cRegistry::enumerate(Variant& list, Variant& count, bool sections) {
   list = oneBasedList({});
   count = Variant(int32_t(0));

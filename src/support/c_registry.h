@@ -53,6 +53,10 @@ class cRegistry : public AutoClass<cRegistry> {
   bool DeleteKey();  // with its subkeys
   bool DeleteValue();
 
+  // Writes through this accessor between beginBatch and endBatch reach the store files once,
+  // at endBatch (see RegistryStore::beginBatch). endBatch raises a failed write as 26001.
+  void beginBatch() { store_.beginBatch(); }
+  void endBatch();
   registry::RegistryStore& store() noexcept { return store_; }
 
  private:
@@ -73,5 +77,28 @@ class cRegistry : public AutoClass<cRegistry> {
 
 // The calling thread's shared registry accessor (engine().registry), created on first use.
 cRegistry& sharedRegistry();
+
+// Keeps a batch of writes open on an accessor for its lifetime; commit() writes it and raises
+// a failure, a batch left without commit (an error is on its way) is written quietly.
+class RegistryWriteBatch {
+ public:
+  explicit RegistryWriteBatch(cRegistry& reg) : reg_(Ref<cRegistry>(&reg)) { reg.beginBatch(); }
+  ~RegistryWriteBatch() {
+    if (!reg_) return;
+    try {
+      reg_->endBatch();
+    } catch (...) {
+    }
+  }
+  RegistryWriteBatch(const RegistryWriteBatch&) = delete;
+  RegistryWriteBatch& operator=(const RegistryWriteBatch&) = delete;
+  void commit() {
+    Ref<cRegistry> r = std::move(reg_);
+    r->endBatch();
+  }
+
+ private:
+  Ref<cRegistry> reg_;
+};
 
 }  // namespace vareru

@@ -144,6 +144,9 @@ RegKey& RegistryStore::load(const Branch& b) {
     throw;
   }
   c.id = id;
+  // Another process changed the file during a batch: the batch's changes still stand.
+  if (auto p = pending_.find(path); p != pending_.end())
+    for (const Change& change : p->second) change(*c.tree);
   return *c.tree;
 }
 
@@ -156,8 +159,39 @@ const RegKey* RegistryStore::findKey(const Branch& b) {
   return key;
 }
 
-template <class Change>
-void RegistryStore::modify(const Branch& b, Change change) {
+bool RegistryStore::modify(const Branch& b, Change change) {
+  if (batchDepth_ == 0) return writeLocked(b, change);
+  const std::string path = b.file.string();
+  if (!change(load(b))) return false;
+  pending_[path].push_back(std::move(change));
+  if (!pendingBranches_.count(path)) pendingBranches_[path] = std::make_unique<Branch>(b);
+  return true;
+}
+
+void RegistryStore::endBatch() {
+  if (batchDepth_ == 0 || --batchDepth_ > 0) return;
+  auto pending = std::move(pending_);
+  auto branches = std::move(pendingBranches_);
+  pending_.clear();
+  pendingBranches_.clear();
+  std::exception_ptr failure;
+  for (auto& [path, changes] : pending) {
+    // The cached tree already holds the changes; read the file afresh and replay them on it.
+    cache_.erase(path);
+    try {
+      writeLocked(*branches[path], [&changes](RegKey& tree) {
+        bool any = false;
+        for (const Change& change : changes) any = change(tree) || any;
+        return any;
+      });
+    } catch (...) {
+      if (!failure) failure = std::current_exception();
+    }
+  }
+  if (failure) std::rethrow_exception(failure);
+}
+
+bool RegistryStore::writeLocked(const Branch& b, const Change& change) {
   // Write through a symbolic link to its target, so a store kept elsewhere stays linked.
   std::error_code ec;
   fs::path file = fs::is_symlink(b.file, ec) ? fs::canonical(b.file, ec) : b.file;
@@ -178,7 +212,7 @@ void RegistryStore::modify(const Branch& b, Change change) {
   RegKey& tree = load(b);
   const std::string path = b.file.string();
   try {
-    if (!change(tree)) return;
+    if (!change(tree)) return false;
     const std::string text = formatStore(tree);
 
     std::string tmpl = (dir / ("." + file.filename().string() + ".XXXXXX")).string();
@@ -209,6 +243,7 @@ void RegistryStore::modify(const Branch& b, Change change) {
       c.id = idOf(st);
     else
       cache_.erase(path);
+    return true;
   } catch (...) {
     // The cached tree holds a change the file does not; forget it.
     cache_.erase(path);
@@ -274,9 +309,9 @@ std::optional<std::vector<std::string>> RegistryStore::subkeyNames(Root root, st
 void RegistryStore::createKey(Root root, std::string_view key) {
   Branch b = branchOf(root, key);
   if (findKey(b)) return;
-  modify(b, [&](RegKey& tree) {
+  modify(b, [names = b.names](RegKey& tree) {
     bool added = false;
-    createPath(tree, b.names, added);
+    createPath(tree, names, added);
     return added;
   });
 }
@@ -289,10 +324,10 @@ void RegistryStore::setValue(Root root, std::string_view key, std::string_view n
     const RegValue* old = k->value(name);
     if (old && *old == value) return;
   }
-  modify(b, [&](RegKey& tree) {
+  modify(b, [names = b.names, name = std::string(name), value = std::move(value)](RegKey& tree) {
     bool added = false;
-    RegKey& k = createPath(tree, b.names, added);
-    return k.setValue(name, std::move(value)) || added;
+    RegKey& k = createPath(tree, names, added);
+    return k.setValue(name, value) || added;
   });
 }
 
@@ -300,25 +335,19 @@ bool RegistryStore::deleteValue(Root root, std::string_view key, std::string_vie
   Branch b = branchOf(root, key);
   const RegKey* k = findKey(b);
   if (!k || !k->value(name)) return false;
-  bool removed = false;
-  modify(b, [&](RegKey& tree) {
-    RegKey* k = findPath(tree, b.names, b.names.size());
-    removed = k && k->removeValue(name);
-    return removed;
+  return modify(b, [names = b.names, name = std::string(name)](RegKey& tree) {
+    RegKey* k = findPath(tree, names, names.size());
+    return k && k->removeValue(name);
   });
-  return removed;
 }
 
 bool RegistryStore::deleteKey(Root root, std::string_view key) {
   Branch b = branchOf(root, key);
   if (splitKeyPath(key).empty() || !findKey(b)) return false;
-  bool removed = false;
-  modify(b, [&](RegKey& tree) {
-    RegKey* parent = findPath(tree, b.names, b.names.size() - 1);
-    removed = parent && parent->removeSubkey(b.names.back());
-    return removed;
+  return modify(b, [names = b.names](RegKey& tree) {
+    RegKey* parent = findPath(tree, names, names.size() - 1);
+    return parent && parent->removeSubkey(names.back());
   });
-  return removed;
 }
 
 }  // namespace vareru::registry

@@ -13,6 +13,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -61,6 +62,14 @@ class RegistryStore {
   // The file that holds a root's keys.
   static std::filesystem::path fileOf(Root root);
 
+  // Batches: between beginBatch and the matching endBatch, writes change the store as every
+  // reader of this object sees it but reach the files only at endBatch, one locked atomic
+  // replacement per file. Saving a whole set of settings then costs one disk write instead
+  // of one per value. Changes another process makes meanwhile are kept: the batch is replayed
+  // onto the file as it stands at endBatch. Batches nest; endBatch may throw RegistryError.
+  void beginBatch() { ++batchDepth_; }
+  void endBatch();
+
  private:
   struct Branch;
   struct FileId {
@@ -83,12 +92,19 @@ class RegistryStore {
   const RegKey* findKey(const Branch& b);
   // The key, or null when it does not exist (or cannot, by its name).
   const RegKey* existingKey(Root root, std::string_view key);
+  // A change to a store tree; true when it changed anything. Changes own what they need,
+  // because a batch replays them later.
+  using Change = std::function<bool(RegKey&)>;
   // Runs change on a freshly read tree under the file's lock and writes the result when
-  // change returns true.
-  template <class Change>
-  void modify(const Branch& b, Change change);
+  // change returns true; inside a batch, applies it to the cached tree and keeps it for
+  // endBatch. Returns what change returned.
+  bool modify(const Branch& b, Change change);
+  bool writeLocked(const Branch& b, const Change& change);
 
   std::map<std::string, Cached> cache_;
+  int batchDepth_ = 0;
+  std::map<std::string, std::vector<Change>> pending_;  // by file, in order
+  std::map<std::string, std::unique_ptr<Branch>> pendingBranches_;  // the file's branch
 };
 
 }  // namespace vareru::registry

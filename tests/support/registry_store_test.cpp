@@ -254,3 +254,30 @@ TEST(RegistryStore, TheShippedMachineDefaultsHoldTheSettingsKeys) {
     EXPECT_TRUE(key) << path;
   }
 }
+
+TEST(RegistryStore, BatchWritesOnceAndKeepsOutsideChanges) {
+  UserStore u("batch");
+  RegistryStore store;
+  store.setValue(Root::CurrentUser, kKey, "keep", RegValue::makeText("before"));
+  const std::string before = vareru::test::readFile(u.file);
+
+  store.beginBatch();
+  for (int i = 0; i < 50; ++i) store.setValue(Root::CurrentUser, kKey, "n" + std::to_string(i), RegValue::makeNumber(i));
+  EXPECT_TRUE(store.deleteValue(Root::CurrentUser, kKey, "keep"));
+  // Readers of the store see the batch; the file does not yet.
+  EXPECT_EQ(store.value(Root::CurrentUser, kKey, "n49")->bytes[0], 49);
+  EXPECT_FALSE(store.value(Root::CurrentUser, kKey, "keep"));
+  EXPECT_EQ(vareru::test::readFile(u.file), before);
+
+  // Another process writes meanwhile; its value survives the batch.
+  RegistryStore other;
+  other.setValue(Root::CurrentUser, kKey, "outside", RegValue::makeText("x"));
+  EXPECT_EQ(store.value(Root::CurrentUser, kKey, "n10")->bytes[0], 10);
+
+  store.endBatch();
+  RegistryStore fresh;
+  EXPECT_EQ(fresh.value(Root::CurrentUser, kKey, "n49")->bytes[0], 49);
+  EXPECT_FALSE(fresh.value(Root::CurrentUser, kKey, "keep"));
+  EXPECT_EQ(fresh.value(Root::CurrentUser, kKey, "outside")->text, "x");
+  EXPECT_EQ(filesIn(u.dir), (std::vector<std::string>{"user.reg", "user.reg.lock"}));
+}
