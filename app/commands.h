@@ -11,5 +11,6 @@ struct ExitCode {
 
 // Add one line per subcommand (and its file beside this one).
 void addRunCommand(CLI::App& app, ExitCode& exit);
+void addInspectCommand(CLI::App& app, ExitCode& exit);
 
 }  // namespace vareru::app

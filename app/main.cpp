@@ -12,6 +12,7 @@ int main(int argc, char** argv) {
   vareru::app::ExitCode exit;
   // Subcommands register here, one line each.
   vareru::app::addRunCommand(app, exit);
+  vareru::app::addInspectCommand(app, exit);
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& e) {

@@ -64,6 +64,19 @@ bool adoTypeIsFixed(int32_t type) {
   }
 }
 
+int32_t adoFixedSize(int32_t type) {
+  switch (type) {
+    case ado::UnsignedTinyInt: case ado::TinyInt: return 1;
+    case ado::SmallInt: case ado::UnsignedSmallInt: case ado::Boolean: return 2;
+    case ado::Integer: case ado::UnsignedInt: case ado::Single: return 4;
+    case ado::BigInt: case ado::UnsignedBigInt: case ado::Double: case ado::Currency: case ado::Date:
+    case ado::DBTimeStamp: case ado::DBDate: case ado::DBTime: return 8;
+    case ado::GUID: case ado::Decimal: return 16;
+    case ado::Numeric: return 19;
+    default: return 0;
+  }
+}
+
 bool adoTypeIsLong(int32_t type) {
   return type == ado::LongVarChar || type == ado::LongVarWChar || type == ado::LongVarBinary;
 }

@@ -107,6 +107,9 @@ std::string_view adoTypeName(int32_t type);
 int32_t adoTypeFromDao(int32_t daoType);
 // Whether values of an ADO type have a fixed length (numbers, dates, booleans, GUIDs).
 bool adoTypeIsFixed(int32_t type);
+// The bytes a value of a fixed-size ADO type takes (adInteger 4, adDouble 8, ...); 0 for
+// types whose size varies.
+int32_t adoFixedSize(int32_t type);
 // Whether an ADO type is a long (memo or binary large object) type.
 bool adoTypeIsLong(int32_t type);
 

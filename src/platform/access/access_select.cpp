@@ -317,20 +317,26 @@ struct Rows {
 
 Rows run(AccessCatalog& catalog, const SqlStatement& st, int depth);
 
+std::vector<ColumnInfo> tableColumns(const mdb::Table& def) {
+  std::vector<ColumnInfo> cols;
+  for (const auto& c : def.columns) cols.push_back(columnInfo(c, def.name, true));
+  // Key columns are marked so that recordsets tell which fields identify a row.
+  for (const auto& ix : def.indexes)
+    if (ix.primary)
+      for (auto& c : cols)
+        if (std::find(ix.columns.begin(), ix.columns.end(), c.name) != ix.columns.end()) {
+          c.keyColumn = true;
+          c.nullable = false;
+        }
+  return cols;
+}
+
 Rows sourceRows(AccessCatalog& catalog, const SqlTableRef& t, int depth) {
   if (t.subquery) return run(catalog, *t.subquery, depth + 1);
   if (catalog.hasTable(t.name())) {
     Rows r;
     const mdb::Table& def = catalog.table(t.name());
-    for (const auto& c : def.columns) r.columns.push_back(columnInfo(c, def.name, true));
-    // Key columns are marked so that recordsets tell which fields identify a row.
-    for (const auto& ix : def.indexes)
-      if (ix.primary)
-        for (auto& c : r.columns)
-          if (std::find(ix.columns.begin(), ix.columns.end(), c.name) != ix.columns.end()) {
-            c.keyColumn = true;
-            c.nullable = false;
-          }
+    r.columns = tableColumns(def);
     r.rows = catalog.file().rows(def.name);
     return r;
   }
@@ -349,8 +355,35 @@ Rows sourceRows(AccessCatalog& catalog, const SqlTableRef& t, int depth) {
                       kSource);
 }
 
+// Whether a WHERE clause is false whatever the row ("WHERE 0=1"): the statement then only
+// describes its columns, which needs no rows and so works for any statement.
+bool constantlyFalse(const SqlExpr* e) {
+  if (!e || e->kind != SqlExpr::Kind::Binary) return false;
+  if (e->op == "AND") return constantlyFalse(e->args[0].get()) || constantlyFalse(e->args[1].get());
+  const SqlExpr& a = *e->args[0];
+  const SqlExpr& b = *e->args[1];
+  if (a.kind != SqlExpr::Kind::Literal || b.kind != SqlExpr::Kind::Literal || a.op == "#" || b.op == "#") return false;
+  auto c = compare(a.value, b.value);
+  if (!c) return false;
+  const std::string& op = e->op;
+  return !(op == "=" ? *c == 0 : op == "<>" ? *c != 0 : op == "<" ? *c < 0 : op == ">" ? *c > 0 : op == "<=" ? *c <= 0 : op == ">=" ? *c >= 0 : true);
+}
+
 Rows run(AccessCatalog& catalog, const SqlStatement& st, int depth) {
   if (depth > kMaxDepth) refuse("saved queries nest too deeply");
+  if (depth == 0 && st.selects.size() == 1 && constantlyFalse(st.selects.front().where.get())) {
+    Rows r;
+    const SqlSelect& s = st.selects.front();
+    bool starOfTable = s.tables.size() == 1 && catalog.hasTable(s.tables.front().name()) && s.items.size() == 1 &&
+                       s.items.front().expr->kind == SqlExpr::Kind::Star;
+    if (starOfTable) {
+      // A plain table keeps what the table knows of its columns (key, auto-increment, source).
+      r.columns = tableColumns(catalog.table(s.tables.front().name()));
+    } else {
+      for (const auto& c : catalog.statementColumns(st)) r.columns.push_back(columnInfo(c, "", false));
+    }
+    return r;
+  }
   if (st.selects.size() != 1) refuse("UNION");
   if (st.transform) refuse("crosstab queries");
   const SqlSelect& s = st.selects.front();
@@ -473,10 +506,6 @@ std::unique_ptr<RowSource> runAccessSelect(AccessCatalog& catalog, const std::st
   return std::make_unique<MemoryRowSource>(std::move(r.columns), std::move(r.rows));
 }
 
-std::vector<ColumnInfo> accessColumnInfo(const mdb::Table& table) {
-  std::vector<ColumnInfo> out;
-  for (const auto& c : table.columns) out.push_back(columnInfo(c, table.name, true));
-  return out;
-}
+std::vector<ColumnInfo> accessColumnInfo(const mdb::Table& table) { return tableColumns(table); }
 
 }  // namespace vareru::data

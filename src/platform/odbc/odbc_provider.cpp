@@ -307,7 +307,8 @@ class OdbcRows : public RowSource {
     c.type = adoTypeFromOdbc(sqlType, isUnsigned);
     c.precision = c.type == ado::Numeric ? static_cast<int32_t>(size) : 0;
     c.numericScale = c.type == ado::Numeric ? digits : 0;
-    c.definedSize = size > 0x7fffffff ? 0x7fffffff : static_cast<int32_t>(size);
+    // Numbers and dates have the size of their type; the driver's column size is a precision.
+    c.definedSize = adoFixedSize(c.type) ? adoFixedSize(c.type) : size > 0x7fffffff ? 0x7fffffff : static_cast<int32_t>(size);
     c.nullable = nullable != SQL_NO_NULLS;
     c.autoIncrement = attrNumber(i, SQL_DESC_AUTO_UNIQUE_VALUE) == SQL_TRUE;
     SQLLEN updatable = attrNumber(i, SQL_DESC_UPDATABLE);

@@ -342,17 +342,9 @@ class SqliteRows : public RowSource {
   }
 
   int32_t definedSize(const DeclaredType& d) const {
-    switch (d.adoType) {
-      case ado::Boolean: case ado::SmallInt: return 2;
-      case ado::UnsignedTinyInt: return 1;
-      case ado::Integer: case ado::Single: return 4;
-      case ado::BigInt: case ado::Double: case ado::Currency: case ado::DBTimeStamp: case ado::DBDate:
-      case ado::DBTime: return 8;
-      case ado::Numeric: return 19;
-      case ado::GUID: return 16;
-      case ado::LongVarBinary: return 2147483647;
-      default: return conn_.textSize(d);
-    }
+    if (d.adoType == ado::LongVarBinary) return 2147483647;
+    if (int32_t fixed = adoFixedSize(d.adoType)) return fixed;
+    return conn_.textSize(d);
   }
 
   Variant value(int i) {

@@ -1,0 +1,94 @@
+// `vareru inspect` run as a user runs it, on Chinook in every database it lives in and on
+// nwind.mdb, in text and JSON, and with inputs it must refuse.
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include "data_fixtures.h"
+
+namespace {
+
+struct ToolRun {
+  int exit = -1;
+  std::string out, err;
+};
+
+ToolRun inspect(const std::string& args) {
+  vareru::test::useTestOdbcConfig();
+  auto errFile = vareru::test::dataDir() / "inspect.err";
+  std::string cmd = std::string(VARERU_TOOL) + " inspect " + args + " 2>'" + errFile.string() + "'";
+  ToolRun r;
+  FILE* p = popen(cmd.c_str(), "r");
+  char buf[4096];
+  size_t n;
+  while ((n = fread(buf, 1, sizeof buf, p)) > 0) r.out.append(buf, n);
+  int status = pclose(p);
+  r.exit = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  r.err = vareru::test::readFile(errFile);
+  return r;
+}
+
+std::string shellQuoted(const std::string& s) { return "'" + s + "'"; }
+
+void expectLines(const ToolRun& r, std::initializer_list<const char*> needles) {
+  EXPECT_EQ(r.exit, 0) << r.err;
+  for (const char* n : needles) EXPECT_NE(r.out.find(n), std::string::npos) << "missing: " << n << "\n" << r.out.substr(0, 2000);
+}
+
+}  // namespace
+
+TEST(InspectCommand, ShowsChinookInEveryDatabase) {
+  expectLines(inspect(shellQuoted(vareru::test::chinookSqlite())),
+              {"DBMS: SQLite", "\nTABLE Invoice\n", "  InvoiceId          3 adInteger", "auto-increment",
+               "  Total              131 adNumeric", "  InvoiceDate        135 adDBTimeStamp", "primary key (InvoiceId)",
+               "index IFK_InvoiceCustomerId (CustomerId)", "primary key (PlaylistId, TrackId)"});
+  expectLines(inspect("dsn:vareru-chinook-sqlite"), {"DBMS: SQLite", "\nTABLE Track\n", "primary key (TrackId)"});
+  if (vareru::test::serverFact("PG_PORT")) {
+    expectLines(inspect("dsn:vareru-chinook-pg -u vareru -p vareru"),
+                {"DBMS: PostgreSQL", "\nTABLE public.invoice\n", "  total  ", "131 adNumeric", "primary key index album_pkey (album_id)",
+                 "index album_artist_id_idx (artist_id)", "primary key (playlist_id, track_id)"});
+  }
+  if (vareru::test::serverFact("MY_PORT")) {
+    expectLines(inspect("'Provider=MSDASQL;Data Source=vareru-chinook-my;User ID=vareru;Password=vareru'"),
+                {"DBMS: MariaDB", "\nTABLE Invoice\n", "202 adVarWChar", "size 70", "primary key index PRIMARY (AlbumId)",
+                 "index IFK_AlbumArtistId (ArtistId)"});
+  }
+}
+
+TEST(InspectCommand, ShowsAnAccessFileWithItsQueries) {
+  std::string nwind = (vareru::test::sharedData() / "access" / "nwind.mdb").string();
+  ToolRun text = inspect(shellQuoted(nwind));
+  expectLines(text, {"DBMS: MS Jet", "\nTABLE Umsätze\n", "  OrderID         3 adInteger", "not null  auto-increment",
+                     "primary key index PrimaryKey (OrderID, ProductID)", "\nVIEW Order Details Extended\n",
+                     "\nQUERY Customers and Suppliers by City (union, view)\n", "  UNION SELECT City",
+                     "\nQUERY Employee Sales by Country (select)\n"});
+  EXPECT_EQ(text.out.find("MSysObjects"), std::string::npos);
+  ToolRun json = inspect(shellQuoted(nwind) + " --json");
+  expectLines(json, {"\"dbms\": {\"name\": \"MS Jet\"", "{\"name\": \"Orders\", \"type\": \"TABLE\"",
+                     "{\"name\": \"OrderID\", \"type\": 3, \"typeName\": \"adInteger\", \"size\": 4, \"nullable\": false, "
+                     "\"autoIncrement\": true}",
+                     "\"kind\": \"crosstab\"", "\\r\\nFROM Products INNER JOIN [Order Details]"});
+  EXPECT_EQ(json.out.front(), '{');
+  EXPECT_EQ(json.out.substr(json.out.size() - 2), "}\n");
+}
+
+TEST(InspectCommand, RefusesWhatItCannotOpen) {
+  auto junk = vareru::test::dataDir() / "junk.sqlite";
+  vareru::test::writeFile(junk, std::string(5000, 'j'));
+  struct Case {
+    std::string args, message;
+  };
+  const Case cases[] = {
+      {"/no/such/file.db", "does not exist"},
+      {"/no/such/file.mdb", "Could not find file"},
+      {shellQuoted(junk.string()), "not a database"},
+      {"dsn:vareru-no-such-dsn", "not found"},
+      {"'Provider=Whatever;Data Source=x'", "Provider cannot be found"},
+  };
+  for (const auto& k : cases) {
+    ToolRun r = inspect(k.args);
+    EXPECT_EQ(r.exit, 1) << k.args;
+    EXPECT_NE(r.err.find(k.message), std::string::npos) << k.args << ": " << r.err;
+    EXPECT_TRUE(r.out.empty()) << k.args;
+  }
+}
