@@ -3,6 +3,9 @@
 #include "core/ag_properties.h"
 #include "core/class_factory.h"
 #include "core/diz.h"
+#include "template/diz_controls.h"
+#include "template/diz_keyword.h"
+#include "template/diz_language.h"
 
 namespace vareru {
 
@@ -15,6 +18,12 @@ const std::vector<CreatableClass>& creatableClasses() {
       {"DIZChart", []() -> Ref<AutoObject> { return makeRef<DIZChart>(); }},
       {"DIZExtensions", []() -> Ref<AutoObject> { return makeRef<DIZExtensions>(); }},
       {"DIZExtension", []() -> Ref<AutoObject> { return makeRef<DIZExtension>(); }},
+      {"DIZControls", []() -> Ref<AutoObject> { return makeRef<DIZControls>(); }},
+      {"DIZControl", []() -> Ref<AutoObject> { return makeRef<DIZControl>(); }},
+      {"DIZSessions", []() -> Ref<AutoObject> { return makeRef<DIZSessions>(); }},
+      {"DIZSession", []() -> Ref<AutoObject> { return makeRef<DIZSession>(); }},
+      {"DIZLanguage", []() -> Ref<AutoObject> { return makeRef<DIZLanguage>(); }},
+      {"DIZKeyword", []() -> Ref<AutoObject> { return makeRef<DIZKeyword>(); }},
   };
   return table;
 }

@@ -27,4 +27,9 @@ void buildRegistryKeyPaths(EngineState& s) {
   k.extensions = base + "\\Extensions";
 }
 
+void setTemplateFolder(std::string_view folder) {
+  while (folder.size() > 1 && (folder.back() == '\\' || folder.back() == '/')) folder.remove_suffix(1);
+  engine().templateFolder = std::string(folder);
+}
+
 }  // namespace vareru

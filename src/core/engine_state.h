@@ -73,6 +73,11 @@ struct EngineState {
 
   // Template folder that include expansion resolves against (set by the generation run).
   std::string templateFolder;
+
+  // Shared objects of the template engine, created on first use: the language phrases
+  // (DIZLanguage) and the advanced filters (DIZFilter).
+  Ref<AutoObject> language;
+  Ref<AutoObject> filters;
 };
 
 // The calling thread's engine state.
@@ -80,5 +85,9 @@ EngineState& engine();
 
 // Builds the registry key paths from ProductId and ProductVersion ("Software\\<id>\\<version>").
 void buildRegistryKeyPaths(EngineState& state);
+
+// Sets the folder of the unpacked template package, against which include directives of
+// templates are resolved. A trailing "\" or "/" is dropped.
+void setTemplateFolder(std::string_view folder);
 
 }  // namespace vareru

@@ -32,6 +32,7 @@ class RefCounted {
 template <class T>
 class Ref {
  public:
+  using element_type = T;
   Ref() noexcept = default;
   Ref(std::nullptr_t) noexcept {}
   explicit Ref(T* p) noexcept : p_(p) { if (p_) p_->addRef(); }
