@@ -84,6 +84,12 @@ struct SourceFile {
   }
 };
 
+// Hash for looking up include arguments by view, without building a string per include.
+struct ViewHash {
+  using is_transparent = void;
+  size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+};
+
 class IncludeExpander {
  public:
   IncludeExpander(std::string_view folder, std::string_view topSession) : folder_(folder) {
@@ -109,7 +115,7 @@ class IncludeExpander {
         pos = q;
         break;
       }
-      include(s.substr(argStart, close - argStart), out);
+      include(text::trimSpaces(s.substr(argStart, close - argStart)), out);
       if (failed_) return;
       pos = close + tpl::kClose.size();
     }
@@ -117,33 +123,50 @@ class IncludeExpander {
   }
 
  private:
-  void include(std::string_view arg, std::string& out) {
-    arg = text::trimSpaces(arg);
-    const size_t slash = arg.find('/');
-    if (slash == npos || arg.find('/', slash + 1) != npos) return;
-    const std::string_view fileName = text::trimSpaces(arg.substr(0, slash));
-    const std::string_view id = text::trimSpaces(arg.substr(slash + 1));
-    const SourceFile& file = load(joinPath(folder_, fileName));
-    if (!file.exists) return;
-    std::optional<std::string_view> content = file.session(id);
-    if (!content) return;
+  // What an include argument ("file/id") leads to; resolved once per argument.
+  struct Target {
+    bool found = false;
+    std::string_view content;
+    std::string name;  // "file/id" as written, for messages
+    size_t key = 0;    // one number per file and session id, letter case of the id ignored
+  };
 
-    std::string name = std::string(fileName) + "/" + std::string(id);
-    std::string identity = file.identity + '\n' + text::lower(id);
-    if (std::find(active_.begin(), active_.end(), identity) != active_.end()) {
-      fail("***Circular include: " + chainText() + " > " + name + "! Generation failed!");
+  void include(std::string_view arg, std::string& out) {
+    auto it = targets_.find(arg);
+    if (it == targets_.end()) it = targets_.emplace(std::string(arg), resolve(arg)).first;
+    const Target& t = it->second;
+    if (!t.found) return;
+    if (std::find(active_.begin(), active_.end(), t.key) != active_.end()) {
+      fail("***Circular include: " + chainText() + " > " + t.name + "! Generation failed!");
       return;
     }
     if (active_.size() >= kMaxIncludeDepth) {
       fail("***Includes nested deeper than " + std::to_string(kMaxIncludeDepth) + " levels: " + chainText() +
-           " > " + name + "! Generation failed!");
+           " > " + t.name + "! Generation failed!");
       return;
     }
-    chain_.push_back(std::move(name));
-    active_.push_back(std::move(identity));
-    expand(*content, out);
+    chain_.push_back(t.name);
+    active_.push_back(t.key);
+    expand(t.content, out);
     active_.pop_back();
     chain_.pop_back();
+  }
+
+  Target resolve(std::string_view arg) {
+    Target t;
+    const size_t slash = arg.find('/');
+    if (slash == npos || arg.find('/', slash + 1) != npos) return t;
+    const std::string_view fileName = text::trimSpaces(arg.substr(0, slash));
+    const std::string_view id = text::trimSpaces(arg.substr(slash + 1));
+    const SourceFile& file = load(joinPath(folder_, fileName));
+    if (!file.exists) return t;
+    std::optional<std::string_view> content = file.session(id);
+    if (!content) return t;
+    t.found = true;
+    t.content = *content;
+    t.name = std::string(fileName) + "/" + std::string(id);
+    t.key = keys_.try_emplace(file.identity + '\n' + text::lower(id), keys_.size()).first->second;
+    return t;
   }
 
   const SourceFile& load(const std::string& path) {
@@ -168,8 +191,10 @@ class IncludeExpander {
 
   std::string folder_;
   std::unordered_map<std::string, std::unique_ptr<SourceFile>> files_;
-  std::vector<std::string> chain_;   // the top session's id, then "file/id" of each include
-  std::vector<std::string> active_;  // identities of the included sessions being expanded
+  std::unordered_map<std::string, Target, ViewHash, std::equal_to<>> targets_;
+  std::unordered_map<std::string, size_t> keys_;
+  std::vector<std::string> chain_;  // the top session's id, then "file/id" of each include
+  std::vector<size_t> active_;      // keys of the included sessions being expanded
   size_t work_ = 0;
   bool failed_ = false;
 };

@@ -16,7 +16,7 @@
 namespace vareru {
 
 constexpr size_t kMaxIncludeDepth = 32;
-constexpr size_t kMaxExpansionWork = size_t{256} << 20;
+constexpr size_t kMaxExpansionWork = size_t{64} << 20;
 
 // The content of session id (letter case ignored) in src, includes expanded against folder
 // (parts separated by "\" or "/"; empty means the working directory). The first session of
