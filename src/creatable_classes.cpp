@@ -4,6 +4,7 @@
 #include "core/class_factory.h"
 #include "core/diz.h"
 #include "template/diz_controls.h"
+#include "template/diz_filter.h"
 #include "template/diz_keyword.h"
 #include "template/diz_language.h"
 
@@ -24,6 +25,7 @@ const std::vector<CreatableClass>& creatableClasses() {
       {"DIZSession", []() -> Ref<AutoObject> { return makeRef<DIZSession>(); }},
       {"DIZLanguage", []() -> Ref<AutoObject> { return makeRef<DIZLanguage>(); }},
       {"DIZKeyword", []() -> Ref<AutoObject> { return makeRef<DIZKeyword>(); }},
+      {"DIZFilter", []() -> Ref<AutoObject> { return makeRef<DIZFilter>(); }},
   };
   return table;
 }

@@ -2,6 +2,7 @@
 
 #include "core/engine_state.h"
 #include "core/text.h"
+#include "support/common_utils.h"
 
 namespace vareru::xml {
 
@@ -22,12 +23,7 @@ std::string_view localName(const pugi::xml_node& node) {
 std::string lowerName(const pugi::xml_node& node) { return text::lower(node.name()); }
 std::string lowerName(const pugi::xml_attribute& attr) { return text::lower(attr.name()); }
 
-std::string productRootName() {
-  std::string out;
-  for (char c : engine().ProductId)
-    if (c != '/' && c != ' ') out.push_back(c);
-  return out;
-}
+std::string productRootName() { return RemoveSlashAndSpace(engine().ProductId); }
 
 bool rootNamed(const pugi::xml_node& root, std::string_view suffix) {
   return text::iequals(localName(root), productRootName() + std::string(suffix));

@@ -23,7 +23,7 @@ int32_t errorOf(const std::function<void()>& f) {
 }
 
 std::string controlFile(const std::string& name, const std::string& body,
-                        const std::string& root = R"(vareru date="d" version="1.0" desc="x" author="a")") {
+                        const std::string& root = R"(zoroduv date="d" version="1.0" desc="x" author="a")") {
   const auto dir = test::freshDir("controls");
   const auto path = dir / name;
   std::string rootName = root.substr(0, root.find(' '));
@@ -153,13 +153,14 @@ TEST(DIZControls, LoadsAnExtensionControlFileWithItsActions) {
 
 TEST(DIZControls, BadFilesGiveTheirMessagesOrErrors) {
   const std::string loadFailed =
-      "Vareru: Load control file failed! Please check if the correct template file is in use!";
-  const std::string invalid = "Vareru: Control file is invalid! Please check if the correct template file is in use!";
+      engine().ProductName + ": Load control file failed! Please check if the correct template file is in use!";
+  const std::string invalid =
+      engine().ProductName + ": Control file is invalid! Please check if the correct template file is in use!";
   auto controls = makeRef<DIZControls>();
   ASSERT_TRUE(controls->LoadControls(kFixtures + "/package/control.xml"));
 
   // Files that do not load leave the list as it was.
-  for (const std::string& text : {std::string("<vareru"), std::string(""), std::string("\x01\xff\xfe garbage")}) {
+  for (const std::string& text : {std::string("<zoroduv"), std::string(""), std::string("\x01\xff\xfe garbage")}) {
     engine().ProjErr.clear();
     const auto dir = test::freshDir("bad-control");
     test::writeFile(dir / "c.xml", text);
@@ -173,7 +174,7 @@ TEST(DIZControls, BadFilesGiveTheirMessagesOrErrors) {
 
   // The root must begin with the product identifier, in any letter case.
   const std::vector<std::pair<std::string, bool>> roots = {
-      {"VARERU", true}, {"vareru.control", true}, {"p:Vareru2", true}, {"varer", false}, {"other", false}};
+      {"ZORODUV", true}, {"zoroduv.control", true}, {"p:Zoroduv2", true}, {"zorodu", false}, {"other", false}};
   for (const auto& [root, ok] : roots) {
     engine().ProjErr.clear();
     auto c = makeRef<DIZControls>();
@@ -188,7 +189,7 @@ TEST(DIZControls, BadFilesGiveTheirMessagesOrErrors) {
 
   // A root without one of its four attributes raises; the list is empty by then.
   EXPECT_EQ(errorOf([&] {
-              controls->LoadControls(controlFile("c.xml", "<control id=\"a\"/>", R"(vareru date="d" desc="x" author="a")"));
+              controls->LoadControls(controlFile("c.xml", "<control id=\"a\"/>", R"(zoroduv date="d" desc="x" author="a")"));
             }),
             err::InvalidUseOfNull);
   EXPECT_EQ(controls->Count(), 0);

@@ -38,12 +38,12 @@ TEST(DIZLanguage, LaterFilesOverridePhrasesIgnoringLetterCase) {
   // Files that do not load, or belong to something else, change nothing.
   EXPECT_FALSE(lang->Load(kFixtures + "/missing.xml"));
   EXPECT_FALSE(lang->Load(kFixtures + "/package/keyword.xml"));
-  EXPECT_FALSE(lang->Load(writeXml("bad.xml", "<vareru.language><phrase id='a' value='b'>")));
+  EXPECT_FALSE(lang->Load(writeXml("bad.xml", "<zoroduv.language><phrase id='a' value='b'>")));
   EXPECT_FALSE(lang->Load(writeXml("bad.xml", "\x89PNG\r\n\x1a\n\x00\x00garbage")));
   EXPECT_EQ(lang->Count(), 6);
   EXPECT_EQ(lang->Phrase("Title"), "Customer list");
 
-  EXPECT_TRUE(lang->Load(writeXml("upper.xml", "<VARERU.LANGUAGE><phrase id='Title' value='T'/></VARERU.LANGUAGE>")));
+  EXPECT_TRUE(lang->Load(writeXml("upper.xml", "<ZORODUV.LANGUAGE><phrase id='Title' value='T'/></ZORODUV.LANGUAGE>")));
   EXPECT_EQ(lang->Phrase("title"), "T");
   EXPECT_EQ(toInteger(lang->get("curIndex")), 0);
   EXPECT_EQ(toString(lang->call("Phrase", {Variant("btn_ok")})), "Okay");
@@ -53,7 +53,7 @@ TEST(DIZLanguage, HoldsAtMost32767Phrases) {
   std::string body;
   for (int i = 0; i < 32768; ++i) body += "<phrase id='p" + std::to_string(i) + "' value='v'/>";
   auto lang = makeRef<DIZLanguage>();
-  const std::string file = writeXml("big.xml", "<vareru.language>" + body + "</vareru.language>");
+  const std::string file = writeXml("big.xml", "<zoroduv.language>" + body + "</zoroduv.language>");
   try {
     lang->Load(file);
     ADD_FAILURE() << "no overflow";
@@ -63,7 +63,7 @@ TEST(DIZLanguage, HoldsAtMost32767Phrases) {
   EXPECT_EQ(lang->Count(), 32767);
   EXPECT_EQ(lang->Phrase("P32766"), "v");
   // Overriding an existing phrase needs no room.
-  EXPECT_TRUE(lang->Load(writeXml("one.xml", "<vareru.language><phrase id='p1' value='w'/></vareru.language>")));
+  EXPECT_TRUE(lang->Load(writeXml("one.xml", "<zoroduv.language><phrase id='p1' value='w'/></zoroduv.language>")));
   EXPECT_EQ(lang->Phrase("p1"), "w");
 }
 
