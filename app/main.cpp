@@ -4,12 +4,16 @@
 
 #include "commands.h"
 #include "generated/build_info.h"
+#include "support/terminal_progress.h"
 
 int main(int argc, char** argv) {
   CLI::App app{"Vareru: generates a web application from a database schema and a template package"};
   app.require_subcommand(0, 1);
   app.set_version_flag("--version", VARERU_VERSION_TEXT, "Print the library version and exit");
   vareru::app::ExitCode exit;
+  // Long operations report progress on the terminal; Ctrl-C during a generation asks it to
+  // stop cleanly instead of killing the process.
+  vareru::ProgressSinkScope progress(std::make_shared<vareru::TerminalProgressSink>());
   // Subcommands register here, one line each.
   vareru::app::addRunCommand(app, exit);
   vareru::app::addInspectCommand(app, exit);
