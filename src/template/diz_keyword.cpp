@@ -26,28 +26,16 @@ std::string DIZKeyword::key(std::string_view lang, std::string_view word) {
 }
 
 bool DIZKeyword::Load(const std::string& file) {
-  pugi::xml_document doc;
-  if (!xml::loadFile(doc, file)) return false;
-  const pugi::xml_node root = doc.document_element();
-  if (!xml::rootNamed(root, ".keyword")) return false;
-  for (pugi::xml_node child : root.children()) {
-    if (child.type() != pugi::node_element || xml::lowerName(child) != "keyword") continue;
-    Entry e;
-    for (pugi::xml_attribute a : child.attributes()) {
-      const std::string name = xml::lowerName(a);
-      if (name == "lang") e.lang = a.value();
-      else if (name == "value") e.word = a.value();
-    }
-    std::string k = key(e.lang, e.word);
+  return xml::readPairs(file, ".keyword", "keyword", "lang", "value", [this](std::string lang, std::string word) {
+    std::string k = key(lang, word);
     if (auto it = byKey_.find(k); it != byKey_.end()) {
-      entries_[it->second] = std::move(e);
-      continue;
+      entries_[it->second] = {std::move(lang), std::move(word)};  // differs at most in letter case
+      return;
     }
     checkListLimit(entries_.size());
     byKey_.emplace(std::move(k), entries_.size());
-    entries_.push_back(std::move(e));
-  }
-  return true;
+    entries_.push_back({std::move(lang), std::move(word)});
+  });
 }
 
 bool DIZKeyword::IsKeyword(const std::string& l, const std::string& k) const {

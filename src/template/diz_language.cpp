@@ -18,27 +18,15 @@ const MemberTable& DIZLanguage::members() {
 }
 
 bool DIZLanguage::Load(const std::string& file) {
-  pugi::xml_document doc;
-  if (!xml::loadFile(doc, file)) return false;
-  const pugi::xml_node root = doc.document_element();
-  if (!xml::rootNamed(root, ".language")) return false;
-  for (pugi::xml_node child : root.children()) {
-    if (child.type() != pugi::node_element || xml::lowerName(child) != "phrase") continue;
-    std::string id, value;
-    for (pugi::xml_attribute a : child.attributes()) {
-      const std::string name = xml::lowerName(a);
-      if (name == "id") id = a.value();
-      else if (name == "value") value = a.value();
-    }
+  return xml::readPairs(file, ".language", "phrase", "id", "value", [this](std::string id, std::string value) {
     if (auto it = byId_.find(id); it != byId_.end()) {
       phrases_[it->second].text = std::move(value);  // the stored identifier keeps its case
-      continue;
+      return;
     }
     checkListLimit(phrases_.size());
     byId_.emplace(id, phrases_.size());
     phrases_.push_back({std::move(id), std::move(value)});
-  }
-  return true;
+  });
 }
 
 std::string DIZLanguage::Phrase(const std::string& id) const {

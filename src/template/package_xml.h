@@ -2,6 +2,7 @@
 // Reading the XML files of a template package (control, language and keyword files): loading
 // from a path written either way, root names without their namespace prefix, and names compared
 // in lower case as the package format requires.
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -23,8 +24,12 @@ std::string lowerName(const pugi::xml_attribute& attr);
 // The product identifier as package root elements carry it ("/" and " " removed).
 std::string productRootName();
 
-// Whether the root's name without prefix equals the product identifier followed by suffix,
-// letter case ignored (".language", ".keyword").
-bool rootNamed(const pugi::xml_node& root, std::string_view suffix);
+// Reads a list file of a template package (language or keyword file): a root named
+// <product><suffix>, whose children named element (in lower case) each give two attributes
+// (matched by lower-case name; missing ones are empty) to add. False, without calling add, when
+// the file does not load or the root is another.
+bool readPairs(std::string_view file, std::string_view rootSuffix, std::string_view element,
+               std::string_view first, std::string_view second,
+               const std::function<void(std::string, std::string)>& add);
 
 }  // namespace vareru::xml
