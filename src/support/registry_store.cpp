@@ -175,7 +175,10 @@ void RegistryStore::endBatch() {
   pending_.clear();
   pendingBranches_.clear();
   std::exception_ptr failure;
-  for (auto& [path, changes] : pending) {
+  for (auto& entry : pending) {
+    // Named, not a structured binding: clang before 16 cannot capture those (fuzz builds).
+    const auto& path = entry.first;
+    auto& changes = entry.second;
     // The cached tree already holds the changes; read the file afresh and replay them on it.
     cache_.erase(path);
     try {
