@@ -154,8 +154,10 @@ class IncludeExpander {
 
   Target resolve(std::string_view arg) {
     Target t;
-    const size_t slash = arg.find('/');
-    if (slash == npos || arg.find('/', slash + 1) != npos) return t;
+    // The session id follows the last "/": the file part may itself name a subfolder with "/"
+    // as well as "\\", so a package written on either system reads the same.
+    const size_t slash = arg.rfind('/');
+    if (slash == npos) return t;
     const std::string_view fileName = text::trimSpaces(arg.substr(0, slash));
     const std::string_view id = text::trimSpaces(arg.substr(slash + 1));
     const SourceFile& file = load(joinPath(folder_, fileName));

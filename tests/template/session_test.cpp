@@ -40,20 +40,22 @@ TEST(GetSession, ExpandsIncludesFromTheTemplateFolder) {
   engine().ProjErr.clear();
   setTemplateFolder(kPackage + "\\");
   auto p = makeRef<AGParser>();
-  // body includes common.inc/nav (which includes parts\footer.inc and drops a missing file, an
-  // argument without "/" and one with two), then parts\footer.inc again, written with blanks.
+  // body includes common.inc/nav (which includes parts\footer.inc, drops a missing file and an
+  // argument without "/", and includes parts/footer.inc), then parts\footer.inc again, written
+  // with blanks.
   const std::string footer = "<footer><!--##=Year()##--></footer>";
   EXPECT_EQ(p->GetSession(fixture("list.htm"), "BODY"),
-            "\r\n<body>\r\n<nav>" + footer + "|||</nav>\r\n    <!--##~TableRows##-->\r\n" + footer + "\r\n</body>\r\n");
+            "\r\n<body>\r\n<nav>" + footer + "|||" + footer + "</nav>\r\n    <!--##~TableRows##-->\r\n" + footer + "\r\n</body>\r\n");
   EXPECT_EQ(p->GetSession(fixture("list.htm"), "header"), "\r\n<head><!--##@Title##--></head>\r\n");
   EXPECT_EQ(engine().ProjErr, "");
 
-  // Malformed directives: two "/" or none are dropped; an unterminated one stays with what follows.
+  // The session id follows the last "/", so either separator names a subfolder; a directive
+  // without "/" or naming no file is dropped; an unterminated one stays with what follows.
   const std::vector<std::pair<std::string, std::string>> cases = {
       {"a<!--##include common.inc/nav/x##-->b", "ab"},
       {"a<!--##include common.inc##-->b", "ab"},
       {"a<!--##INCLUDE parts\\footer.inc/foot##-->b", "a" + footer + "b"},
-      {"a<!--##include parts/footer.inc/foot##-->b", "ab"},
+      {"a<!--##include parts/footer.inc/foot##-->b", "a" + footer + "b"},
       {"a<!--##include parts\\footer.inc/nope##-->b", "ab"},
       {"a<!--##include parts/footer.inc/foot b", "a<!--##include parts/footer.inc/foot b"},
   };
