@@ -67,9 +67,11 @@ Variant criteria(const std::string& table) { return schemaCriteria({Variant(), V
 
 }  // namespace
 
-TEST(OdbcProvider, ServersAreRunningWhenCiSaysSo) {
-  // CI starts the servers; a missing one there is a failure, not a skip.
-  if (!std::getenv("CI")) GTEST_SKIP() << "only checked in CI";
+TEST(OdbcProvider, ServersAreRunningWhenRequired) {
+  // CI starts the servers and sets VARERU_REQUIRE_SERVERS=1: a missing one is then a failure,
+  // not a skip.
+  const char* required = std::getenv("VARERU_REQUIRE_SERVERS");
+  if (!required || std::string(required) != "1") GTEST_SKIP() << "VARERU_REQUIRE_SERVERS is not 1";
   EXPECT_TRUE(test::serverFact("PG_PORT")) << "PostgreSQL test server missing in CI";
   EXPECT_TRUE(test::serverFact("MY_PORT")) << "MariaDB test server missing in CI";
 }
