@@ -80,10 +80,12 @@ inline void useTestOdbcConfig() {
     auto dir = dataDir() / "odbc";
     std::filesystem::create_directories(dir);
     const std::string lib = "/usr/lib/x86_64-linux-gnu/odbc/";
+    // DontDLClose keeps drivers loaded, so the leak checker can still name the library of
+    // anything a driver keeps until the process ends.
     writeFile(dir / "odbcinst.ini",
-              "[SQLite3]\nDriver=" + lib + "libsqlite3odbc.so\n\n"
-              "[PostgreSQL Unicode]\nDriver=" + lib + "psqlodbcw.so\n\n"
-              "[MariaDB Unicode]\nDriver=" + lib + "libmaodbc.so\n");
+              "[SQLite3]\nDriver=" + lib + "libsqlite3odbc.so\nDontDLClose=1\n\n"
+              "[PostgreSQL Unicode]\nDriver=" + lib + "psqlodbcw.so\nDontDLClose=1\n\n"
+              "[MariaDB Unicode]\nDriver=" + lib + "libmaodbc.so\nDontDLClose=1\n");
     std::string ini = "[vareru-chinook-sqlite]\nDriver=SQLite3\nDatabase=" + chinookSqlite() + "\n\n";
     if (auto port = serverFact("PG_PORT"))
       ini += "[vareru-chinook-pg]\nDriver=PostgreSQL Unicode\nServername=" + serverFact("PG_HOST").value_or("127.0.0.1") +

@@ -13,10 +13,15 @@ struct ToolRun {
   std::string out, err;
 };
 
-ToolRun inspect(const std::string& args) {
+// `leakCheck` false runs the tool without the leak checker of a sanitizer build: the
+// PostgreSQL and MariaDB drivers unload libraries (Kerberos) that keep allocations to the
+// end, which the checker then cannot attribute; the same code paths are leak-checked in
+// process by the provider tests.
+ToolRun inspect(const std::string& args, bool leakCheck = true) {
   vareru::test::useTestOdbcConfig();
   auto errFile = vareru::test::dataDir() / "inspect.err";
-  std::string cmd = std::string(VARERU_TOOL) + " inspect " + args + " 2>'" + errFile.string() + "'";
+  std::string env = leakCheck ? "" : "ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 ";
+  std::string cmd = env + std::string(VARERU_TOOL) + " inspect " + args + " 2>'" + errFile.string() + "'";
   ToolRun r;
   FILE* p = popen(cmd.c_str(), "r");
   char buf[4096];
@@ -44,12 +49,12 @@ TEST(InspectCommand, ShowsChinookInEveryDatabase) {
                "index IFK_InvoiceCustomerId (CustomerId)", "primary key (PlaylistId, TrackId)"});
   expectLines(inspect("dsn:vareru-chinook-sqlite"), {"DBMS: SQLite", "\nTABLE Track\n", "primary key (TrackId)"});
   if (vareru::test::serverFact("PG_PORT")) {
-    expectLines(inspect("dsn:vareru-chinook-pg -u vareru -p vareru"),
+    expectLines(inspect("dsn:vareru-chinook-pg -u vareru -p vareru", false),
                 {"DBMS: PostgreSQL", "\nTABLE public.invoice\n", "  total  ", "131 adNumeric", "primary key index album_pkey (album_id)",
                  "index album_artist_id_idx (artist_id)", "primary key (playlist_id, track_id)"});
   }
   if (vareru::test::serverFact("MY_PORT")) {
-    expectLines(inspect("'Provider=MSDASQL;Data Source=vareru-chinook-my;User ID=vareru;Password=vareru'"),
+    expectLines(inspect("'Provider=MSDASQL;Data Source=vareru-chinook-my;User ID=vareru;Password=vareru'", false),
                 {"DBMS: MariaDB", "\nTABLE Invoice\n", "202 adVarWChar", "size 70", "primary key index PRIMARY (AlbumId)",
                  "index IFK_AlbumArtistId (ArtistId)"});
   }

@@ -2,6 +2,7 @@
 // SQLite ODBC, ...). Text travels as UTF-16 through the wide entry points, so names and data
 // keep every character whatever the driver's own encoding. The catalog comes from SQLTables,
 // SQLColumns, SQLPrimaryKeys and SQLStatistics.
+#include <dlfcn.h>
 #include <sql.h>
 #include <sqlext.h>
 #include <sqlucode.h>
@@ -15,6 +16,14 @@
 #include "platform/odbc/odbc_types.h"
 #include "platform/provider.h"
 #include "platform/value_text.h"
+
+#if defined(__SANITIZE_ADDRESS__)
+#define VARERU_LSAN_HOOK 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define VARERU_LSAN_HOOK 1
+#endif
+#endif
 
 namespace vareru::data {
 
@@ -559,6 +568,12 @@ std::shared_ptr<ProviderConnection> openOdbc(const ConnectionString& given, cons
   if (!options.user.empty()) cs.set("UID", options.user);
   if (!options.password.empty()) cs.set("PWD", options.password);
 
+#ifdef VARERU_LSAN_HOOK
+  // Drivers load unixODBC's ini library and unload it with themselves; kept loaded, what it
+  // keeps can be named (and is, in the suppressions at the end of this file).
+  static void* const pinned = dlopen("libodbcinst.so.2", RTLD_NOW | RTLD_NODELETE);
+  (void)pinned;
+#endif
   SQLHANDLE h = SQL_NULL_HANDLE;
   if (!ok(SQLAllocHandle(SQL_HANDLE_ENV, SQL_NULL_HANDLE, &h)))
     throw ProviderError(hr::Fail, "The ODBC driver manager could not be initialised.", kSource);
@@ -592,3 +607,13 @@ std::shared_ptr<ProviderConnection> openOdbc(const ConnectionString& given, cons
 }
 
 }  // namespace vareru::data
+
+#ifdef VARERU_LSAN_HOOK
+// Under LeakSanitizer: unixODBC keeps the odbc.ini / odbcinst.ini it parsed for the life of
+// the process and the drivers (and the Kerberos libraries PostgreSQL's client loads) keep
+// per-process state of their own; none of it is ours to free, so it is not reported. This sits here, in the file every ODBC user links, because a
+// static library member defining only this hook would never be linked in.
+extern "C" const char* __lsan_default_suppressions() {
+  return "leak:libodbcinst.so\nleak:libodbc.so\nleak:psqlodbcw.so\nleak:libmaodbc.so\nleak:libsqlite3odbc\nleak:libkrb5support.so\nleak:libkrb5.so\nleak:libgssapi_krb5.so\n";
+}
+#endif
