@@ -1,19 +1,13 @@
 #include "platform/catalog.h"
 
 #include "core/variant_convert.h"
+#include "platform/item_lookup.h"
 #include "platform/properties.h"
 
 namespace vareru::data {
 
 Ref<CatalogItem> CatalogItems::Item(const Variant& index) const {
-  Variant v = valueOf(index);
-  if (v.isString()) {
-    for (const auto& i : items_)
-      if (text::iequals(i->Name(), v.stringValue())) return i;
-  } else if (v.isNumeric()) {
-    int32_t i = toLong(v);
-    if (i >= 0 && i < Count()) return items_[static_cast<size_t>(i)];
-  }
+  if (auto i = lookupItem(items_, index)) return i;
   throwItemNotFound("ADOX.Catalog");
 }
 

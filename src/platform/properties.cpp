@@ -1,6 +1,7 @@
 #include "platform/properties.h"
 
 #include "platform/data_types.h"
+#include "platform/item_lookup.h"
 #include "platform/provider.h"
 
 namespace vareru::data {
@@ -12,13 +13,7 @@ void throwItemNotFound(std::string_view source) {
 }
 
 Ref<Property> Properties::Item(const Variant& index) const {
-  Variant v = valueOf(index);
-  if (v.isString()) {
-    if (Property* p = find(v.stringValue())) return Ref<Property>(p);
-  } else if (v.isNumeric()) {
-    int32_t i = toLong(v);
-    if (i >= 0 && i < Count()) return items_[static_cast<size_t>(i)];
-  }
+  if (auto p = lookupItem(items_, index)) return p;
   if (notFound_.number) throw AutoError(notFound_.number, notFound_.text, notFound_.source);
   throwItemNotFound("ADODB.Properties");
 }

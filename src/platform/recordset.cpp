@@ -2,6 +2,7 @@
 
 #include "core/variant_convert.h"
 #include "platform/connection.h"
+#include "platform/item_lookup.h"
 
 namespace vareru::data {
 
@@ -66,14 +67,7 @@ Fields::Fields(const Ref<RowCursor>& cursor) {
 }
 
 Ref<Field> Fields::Item(const Variant& index) const {
-  Variant v = valueOf(index);
-  if (v.isString()) {
-    for (const auto& f : items_)
-      if (text::iequals(f->Name(), v.stringValue())) return f;
-  } else if (v.isNumeric()) {
-    int32_t i = toLong(v);
-    if (i >= 0 && i < Count()) return items_[static_cast<size_t>(i)];
-  }
+  if (auto f = lookupItem(items_, index)) return f;
   throwItemNotFound("ADODB.Fields");
 }
 
@@ -83,6 +77,8 @@ Ref<AutoEnumerator> Fields::newEnum() {
 }
 
 Recordset::Recordset() = default;
+
+Ref<Connection> Recordset::ActiveConnection() const { return connection_; }
 
 void Recordset::Open(const Variant& source, const Variant& activeConnection, int32_t, int32_t, int32_t) {
   if (State() == 1) throw ProviderError(hr::ObjectOpen, "Operation is not allowed when the object is open.", kSource);

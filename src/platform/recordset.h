@@ -80,7 +80,7 @@ class Recordset : public AutoClass<Recordset> {
   Ref<data::Fields> FieldsOf() const;
   // rs(x) and rs.Fields(x): the field of that position or name; rs.Fields: the collection.
   Variant FieldsItem(const Variant& index) const;
-  Ref<Connection> ActiveConnection() const { return connection_; }
+  Ref<Connection> ActiveConnection() const;
 
   // C++ side: a recordset over rows a provider produced.
   static Ref<Recordset> fromSource(Ref<Connection> connection, std::unique_ptr<RowSource> source);

@@ -17,6 +17,9 @@
 
 using namespace vareru;
 using namespace vareru::data;
+using vareru::test::errorNumber;
+using vareru::test::field;
+using vareru::test::rows;
 
 namespace {
 
@@ -51,14 +54,6 @@ Ref<Connection> openAdo(const std::string& path) {
 
 bool isUserTable(const Ref<dao::TableDef>& t) { return (t->Attributes() & (dao::SystemObject | dao::HiddenObject)) == 0; }
 
-int32_t errorNumber(const std::function<void()>& f) {
-  try {
-    f();
-  } catch (const AutoError& e) {
-    return e.number();
-  }
-  return 0;
-}
 
 // mdb-schema's type names as DAO types.
 int daoTypeOf(const std::string& t) {

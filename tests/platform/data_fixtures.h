@@ -9,10 +9,13 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
 
+#include "core/variant_convert.h"
+#include "platform/recordset.h"
 #include "test_env.h"
 
 namespace vareru::test {
@@ -99,6 +102,35 @@ inline void useTestOdbcConfig() {
     return true;
   }();
   (void)done;
+}
+
+// The value of a named field in a recordset's current row.
+inline Variant field(const Ref<data::Recordset>& rs, const char* name) {
+  return rs->FieldsOf()->Item(Variant(name))->Value();
+}
+
+// The remaining rows of a recordset as "a|b|c" texts of the named columns ("NULL" for Null).
+inline std::vector<std::string> rows(const Ref<data::Recordset>& rs, std::initializer_list<const char*> names) {
+  std::vector<std::string> out;
+  for (; !rs->EOF_(); rs->MoveNext()) {
+    std::string line;
+    for (const char* n : names) {
+      Variant v = field(rs, n);
+      line += (line.empty() ? "" : "|") + (v.isNull() ? std::string("NULL") : toString(v));
+    }
+    out.push_back(line);
+  }
+  return out;
+}
+
+// The number of the automation error a call raises; 0 when it raises none.
+inline int32_t errorNumber(const std::function<void()>& f) {
+  try {
+    f();
+  } catch (const AutoError& e) {
+    return e.number();
+  }
+  return 0;
 }
 
 // Skips the current test when a test server is not running.

@@ -9,23 +9,13 @@
 
 using namespace vareru;
 using namespace vareru::data;
+using vareru::test::errorNumber;
+using vareru::test::field;
+using vareru::test::rows;
 
 namespace {
 
-Variant field(const Ref<Recordset>& rs, const char* name) { return rs->FieldsOf()->Item(Variant(name))->Value(); }
 
-std::vector<std::string> rows(const Ref<Recordset>& rs, std::initializer_list<const char*> names) {
-  std::vector<std::string> out;
-  for (; !rs->EOF_(); rs->MoveNext()) {
-    std::string line;
-    for (const char* n : names) {
-      Variant v = field(rs, n);
-      line += (line.empty() ? "" : "|") + (v.isNull() ? std::string("NULL") : toString(v));
-    }
-    out.push_back(line);
-  }
-  return out;
-}
 
 Ref<Connection> open(const std::string& cs, const std::string& user = "", const std::string& pwd = "") {
   test::useTestOdbcConfig();
@@ -34,14 +24,6 @@ Ref<Connection> open(const std::string& cs, const std::string& user = "", const 
   return c;
 }
 
-int32_t errorNumber(const std::function<void()>& f) {
-  try {
-    f();
-  } catch (const AutoError& e) {
-    return e.number();
-  }
-  return 0;
-}
 
 
 // One Chinook source: its connection string and how it spells Chinook's names.

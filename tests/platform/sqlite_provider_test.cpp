@@ -11,6 +11,9 @@
 
 using namespace vareru;
 using namespace vareru::data;
+using vareru::test::errorNumber;
+using vareru::test::field;
+using vareru::test::rows;
 
 namespace {
 
@@ -20,30 +23,8 @@ Ref<Connection> openChinook() {
   return c;
 }
 
-Variant field(const Ref<Recordset>& rs, const char* name) { return rs->FieldsOf()->Item(Variant(name))->Value(); }
 
-// The rows of a schema rowset as "a|b|c" texts of the named columns.
-std::vector<std::string> rows(const Ref<Recordset>& rs, std::initializer_list<const char*> names) {
-  std::vector<std::string> out;
-  for (; !rs->EOF_(); rs->MoveNext()) {
-    std::string line;
-    for (const char* n : names) {
-      Variant v = field(rs, n);
-      line += (line.empty() ? "" : "|") + (v.isNull() ? std::string("NULL") : toString(v));
-    }
-    out.push_back(line);
-  }
-  return out;
-}
 
-int32_t errorNumber(const std::function<void()>& f) {
-  try {
-    f();
-  } catch (const AutoError& e) {
-    return e.number();
-  }
-  return 0;
-}
 
 }  // namespace
 

@@ -1,6 +1,7 @@
 #include "platform/access/dao.h"
 
 #include "platform/data_types.h"
+#include "platform/item_lookup.h"
 #include "platform/provider.h"
 
 namespace vareru::data::dao {
@@ -30,14 +31,7 @@ void throwItemNotFound() { throw AutoError(kItemNotFound, "Item not found in thi
 
 template <class T, const char* Name>
 Ref<T> Collection<T, Name>::Item(const Variant& index) const {
-  Variant v = valueOf(index);
-  if (v.isString()) {
-    for (const auto& i : items_)
-      if (text::iequals(i->Name(), v.stringValue())) return i;
-  } else if (v.isNumeric()) {
-    int32_t i = toLong(v);
-    if (i >= 0 && i < Count()) return items_[static_cast<size_t>(i)];
-  }
+  if (auto i = lookupItem(items_, index)) return i;
   throwItemNotFound();
 }
 
