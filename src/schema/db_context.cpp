@@ -26,7 +26,9 @@ bool contextIsAccess() { return GetDBMSKind(dbContext().DBMSName) == kDBMSAccess
 int16_t GetDBMSKind(std::string_view name) {
   if (name == "MS Jet" || name == "ACCESS") return kDBMSAccess;
   if (containsNoCase(name, "Microsoft") && containsNoCase(name, "SQL")) return kDBMSSqlServer;
-  if (containsNoCase(name, "MySQL")) return kDBMSMySql;
+  // MariaDB is MySQL's fork and speaks its dialect (backquoted names); its drivers report
+  // their own name.
+  if (containsNoCase(name, "MySQL") || containsNoCase(name, "MariaDB")) return kDBMSMySql;
   if (containsNoCase(name, "ORA")) return kDBMSOracle;
   return kDBMSOther;
 }

@@ -150,7 +150,7 @@ TEST(DBContextRules, DbmsKindsAndQuoting) {
   struct Kind { const char* name; int16_t kind; } kinds[] = {
       {"Microsoft SQL Server", kDBMSSqlServer}, {"SQL Anywhere", kDBMSOther}, {"Oracle", kDBMSOracle},
       {"MS Jet", kDBMSAccess}, {"MS JET", kDBMSOther}, {"ACCESS", kDBMSAccess}, {"MySQL", kDBMSMySql},
-      {"MariaDB", kDBMSOther}, {"", kDBMSOther}, {"PostgreSQL", kDBMSOther},
+      {"MariaDB", kDBMSMySql}, {"", kDBMSOther}, {"PostgreSQL", kDBMSOther},
   };
   for (const Kind& k : kinds) EXPECT_EQ(GetDBMSKind(k.name), k.kind) << k.name;
 
