@@ -27,26 +27,6 @@ Variant::Variant(Ref<AutoObject> o) noexcept : type_(VT::Object) { u_.o = o.deta
 
 Variant::Variant(Ref<SafeArray> a) noexcept : type_(VT::Array) { u_.a = a.detach(); }
 
-Variant::Variant(const Variant& o) noexcept : type_(o.type_), u_(o.u_) {
-  if (hasRef()) addRefRef();
-}
-
-Variant& Variant::operator=(const Variant& o) noexcept {
-  if (this != &o) {
-    Variant tmp(o);
-    swap(tmp);
-  }
-  return *this;
-}
-
-Variant& Variant::operator=(Variant&& o) noexcept {
-  if (this != &o) {
-    Variant tmp(std::move(o));
-    swap(tmp);
-  }
-  return *this;
-}
-
 void Variant::addRefRef() const noexcept {
   switch (type_) {
     case VT::String: u_.s->addRef(); break;

@@ -85,10 +85,34 @@ class Variant {
   static Variant nothing() noexcept { return Variant(Ref<AutoObject>()); }
   static Variant missing() noexcept { return Variant(ErrorCode{ErrorCode::kParamNotFound}); }
 
-  Variant(const Variant& o) noexcept;
+  // Copies and assignments are inline: numbers are copied bit for bit, which arithmetic in
+  // script loops depends on for speed.
+  Variant(const Variant& o) noexcept : type_(o.type_), u_(o.u_) {
+    if (hasRef()) addRefRef();
+  }
   Variant(Variant&& o) noexcept : type_(o.type_), u_(o.u_) { o.type_ = VT::Empty; }
-  Variant& operator=(const Variant& o) noexcept;
-  Variant& operator=(Variant&& o) noexcept;
+  Variant& operator=(const Variant& o) noexcept {
+    if (!hasRef() && !o.hasRef()) {
+      type_ = o.type_;
+      u_ = o.u_;
+    } else if (this != &o) {
+      Variant tmp(o);
+      swap(tmp);
+    }
+    return *this;
+  }
+  Variant& operator=(Variant&& o) noexcept {
+    if (this != &o) {
+      // The old value goes last: `o` may live inside it (an element of an array held here).
+      Variant old;
+      old.type_ = type_;
+      old.u_ = u_;
+      type_ = o.type_;
+      u_ = o.u_;
+      o.type_ = VT::Empty;
+    }
+    return *this;
+  }
   ~Variant() { if (hasRef()) releaseRef(); }
 
   VT type() const noexcept { return type_; }

@@ -674,10 +674,22 @@ Flow Exec::block(const Block& b) {
 
 Flow Exec::stmt(const Stmt& s) {
   switch (s.kind) {
-    case StmtKind::Assign:
-      if (tryAppend(s)) return Flow::Normal;
+    case StmtKind::Assign: {
+      if (s.target->kind == ExprKind::Name) {
+        if (tryAppend(s)) return Flow::Normal;
+        Variant v = eval(*s.value);
+        if (!v.isObject()) {
+          if (Variant* p = address(*s.target, true)) {
+            *p = std::move(v);
+            return Flow::Normal;
+          }
+        }
+        assign(*s.target, std::move(v), false);
+        return Flow::Normal;
+      }
       assign(*s.target, eval(*s.value), false);
       return Flow::Normal;
+    }
     case StmtKind::Set: assign(*s.target, eval(*s.value), true); return Flow::Normal;
     case StmtKind::Call: {
       const Expr& t = *s.target;
