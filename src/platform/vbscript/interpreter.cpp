@@ -159,6 +159,7 @@ class Exec {
   void assignName(const Expr& target, Variant value, bool isSet);
   Variant newObject(const Expr& e);
 
+  bool condition(const Expr& e);
   Flow forLoop(const Stmt& s);
   Flow forEach(const Stmt& s);
   Flow doLoop(const Stmt& s);
@@ -705,7 +706,7 @@ Flow Exec::stmt(const Stmt& s) {
     }
     case StmtKind::If: {
       for (size_t i = 0; i < s.conds.size(); ++i)
-        if (truth(eval(*s.conds[i]))) return block(s.blocks[i]);
+        if (condition(*s.conds[i])) return block(s.blocks[i]);
       if (s.flag) return block(s.blocks.back());
       return Flow::Normal;
     }
@@ -760,6 +761,20 @@ Flow Exec::stmt(const Stmt& s) {
     case StmtKind::Dim: case StmtKind::Nop: return Flow::Normal;
   }
   return Flow::Normal;
+}
+
+// An If condition. Under On Error Resume Next a failing condition goes on with the next
+// statement, which is the first one of its branch.
+bool Exec::condition(const Expr& e) {
+  if (!f_.resumeNext) return truth(eval(e));
+  try {
+    return truth(eval(e));
+  } catch (const ScriptAbort&) {
+    throw;
+  } catch (const AutoError& err) {
+    f_.rt.err().capture(err);
+    return true;
+  }
 }
 
 Flow Exec::forLoop(const Stmt& s) {

@@ -1,0 +1,25 @@
+// Fuzzes the VBScript lexer, parser and resolver: any input must end in a syntax tree or a
+// CompileError, never a crash, a hang or unbounded recursion.
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+
+#include "platform/vbscript/compile_error.h"
+#include "platform/vbscript/parser.h"
+#include "platform/vbscript/resolver.h"
+#include "platform/vbscript/runtime.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  using namespace vareru;
+  using namespace vareru::vbs;
+  std::string_view text(reinterpret_cast<const char*>(data), size);
+  try {
+    auto unit = parse(text);
+    auto module = makeRef<Module>("Fuzz", makeRef<Runtime>());
+    resolve(*unit, *module);
+    module->shutdown();
+  } catch (const CompileError&) {
+  } catch (const AutoError&) {
+  }
+  return 0;
+}
