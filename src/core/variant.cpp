@@ -164,6 +164,33 @@ void SafeArray::redim(std::vector<Bound> bounds, bool preserve) {
   data_ = std::move(fresh.data_);
 }
 
+void SafeArray::destroy() const noexcept {
+  releaseDeferred(const_cast<SafeArray*>(this)->data_);
+  delete this;
+}
+
+void releaseDeferred(std::vector<Variant>& values) noexcept {
+  thread_local std::vector<Variant> pending;
+  thread_local bool draining = false;
+  for (Variant& v : values) {
+    if (v.isString() || v.isObject() || v.isArray()) {
+      try {
+        pending.push_back(std::move(v));
+      } catch (...) {
+        v = Variant();  // no room to defer: release at once
+      }
+    }
+  }
+  if (draining) return;
+  draining = true;
+  while (!pending.empty()) {
+    Variant v = std::move(pending.back());
+    pending.pop_back();
+    v = Variant();  // may destroy objects that defer their own contents
+  }
+  draining = false;
+}
+
 // ---- type names
 
 std::string typeName(const Variant& v) {

@@ -207,12 +207,20 @@ class SafeArray : public RefCounted {
   bool fixed() const noexcept { return fixed_; }
   void setFixed(bool f) noexcept { fixed_ = f; }
 
+ protected:
+  void destroy() const noexcept override;
+
  private:
   size_t offset(const int32_t* subscripts, size_t n) const;
   std::vector<Bound> bounds_;
   std::vector<Variant> data_;
   bool fixed_ = false;
 };
+
+// Empties the values without recursing into what they hold: a long chain of objects or arrays
+// (a linked list a script built) is released one link at a time instead of one stack frame
+// per link. Objects and arrays call this for their contents when they are destroyed.
+void releaseDeferred(std::vector<Variant>& values) noexcept;
 
 // The VBScript type name of a value ("Empty", "Long", "String", the class name of an object...).
 std::string typeName(const Variant& v);

@@ -177,3 +177,47 @@ TEST(RuntimeErrors, TimeoutStopsEndlessLoopsEvenUnderOnErrorResumeNext) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(Robustness, LongChainsOfObjectsAndArraysAreReleasedWithoutDeepRecursion) {
+  ScriptControl sc;
+  sc.setTimeout(-1);
+  sc.AddCode(
+      "Class Node : Public NextNode : End Class\n"
+      "Dim head, n, i, a\n"
+      "Set head = Nothing\n"
+      "For i = 1 To 100000 : Set n = New Node : Set n.NextNode = head : Set head = n : Next\n"
+      "Set n = Nothing : Set head = Nothing\n"
+      "For i = 1 To 100000 : a = Array(a) : Next\n"
+      "a = Empty");
+  EXPECT_EQ(sc.Error().Number, 0);
+}
+
+TEST(Robustness, HugeAllocationsFailWithAnError) {
+  const struct {
+    const char* code;
+    int32_t number;
+  } cases[] = {
+      {"ReDim a(2000000000)", 7},
+      {"ReDim a(100000, 100000)", 7},
+      {"s = \"xxxxxxxxxxxxxxxx\" : Do : s = s & s : Loop", 14},
+  };
+  for (const auto& c : cases) {
+    ScriptControl sc;
+    sc.setTimeout(-1);
+    EXPECT_THROW(sc.AddCode(c.code), AutoError) << c.code;
+    EXPECT_EQ(sc.Error().Number, c.number) << c.code;
+  }
+}
+
+TEST(Robustness, LongButReasonableExpressionsRun) {
+  std::string chain = "x = 0";
+  for (int i = 0; i < 1000; ++i) chain += " + 1";
+  chain += "\nFunction GetX() : GetX = x : End Function";
+  ScriptControl sc;
+  sc.AddCode(chain);
+  EXPECT_EQ(toLong(sc.Run("GetX")), 1000);
+}
+
+}  // namespace

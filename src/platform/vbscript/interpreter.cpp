@@ -127,12 +127,24 @@ void assignIndexed(Variant& container, std::span<Variant* const> args, Variant v
   raise(err::TypeMismatch);
 }
 
-Ref<SafeArray> newArray(const std::vector<int32_t>& upper, bool fixed) {
+// More elements than this in one array is refused as "Out of memory": a hostile script must
+// not make the process allocate and clear gigabytes.
+constexpr size_t kMaxArrayElements = size_t{1} << 24;
+
+std::vector<SafeArray::Bound> arrayBounds(const std::vector<int32_t>& upper) {
   std::vector<SafeArray::Bound> bounds;
+  size_t total = 1;
   for (int32_t u : upper) {
     if (u < -1) raise(err::SubscriptOutOfRange);
     bounds.push_back({0, u + 1});
+    total *= static_cast<size_t>(u + 1);
+    if (total > kMaxArrayElements) raise(err::OutOfMemory);
   }
+  return bounds;
+}
+
+Ref<SafeArray> newArray(const std::vector<int32_t>& upper, bool fixed) {
+  std::vector<SafeArray::Bound> bounds = arrayBounds(upper);
   auto a = makeRef<SafeArray>(std::move(bounds));
   if (fixed) a->setFixed(true);
   return a;
@@ -667,6 +679,12 @@ Flow Exec::block(const Block& b) {
       if (!f_.resumeNext) throw ScriptError(e, s.line, s.column, f_.source ? *f_.source : nullptr);
       f_.rt.err().capture(e);
       continue;
+    } catch (const std::exception& x) {
+      // A host object failed in a way of its own: the script sees an automation error.
+      AutoError e(440, std::string("Automation error: ") + x.what(), kRuntimeErrorSource);
+      if (!f_.resumeNext) throw ScriptError(e, s.line, s.column, f_.source ? *f_.source : nullptr);
+      f_.rt.err().capture(e);
+      continue;
     }
     if (fl != Flow::Normal) return fl;
   }
@@ -867,12 +885,7 @@ void Exec::redim(const Stmt& s) {
     }
     if (var->isArray() && var->arrayValue()->fixed()) raise(err::ArrayFixedOrLocked);
     if (s.flag && var->isArray()) {
-      std::vector<SafeArray::Bound> bounds;
-      for (int32_t u : upper) {
-        if (u < -1) raise(err::SubscriptOutOfRange);
-        bounds.push_back({0, u + 1});
-      }
-      var->mutableArray().redim(std::move(bounds), true);
+      var->mutableArray().redim(arrayBounds(upper), true);
     } else {
       *var = Variant(newArray(upper, false));
     }

@@ -143,6 +143,13 @@ IntOperand integerOperand(const Variant& v) {
   }
 }
 
+// Texts longer than this are refused ("Out of string space"), before memory runs out.
+constexpr size_t kMaxText = size_t{1} << 28;
+
+void checkLength(size_t n) {
+  if (n > kMaxText) raise(err::OutOfStringSpace);
+}
+
 }  // namespace
 
 Variant opAdd(const Variant& a, const Variant& b) { return arithmetic(Arith::Add, a, b); }
@@ -210,8 +217,12 @@ Variant opConcat(const Variant& a0, const Variant& b0) {
   if (a.isNull() && b.isNull()) return Variant::null();
   std::string s = a.isNull() ? std::string() : toString(a);
   if (!b.isNull()) {
-    if (b.isString()) s += b.stringValue();
-    else s += toString(b);
+    if (b.isString()) {
+      checkLength(s.size() + b.stringValue().size());
+      s += b.stringValue();
+    } else {
+      s += toString(b);
+    }
   }
   return Variant(std::move(s));
 }
@@ -221,6 +232,7 @@ void appendText(Variant& target, const Variant& piece) {
   if (piece.isString()) {
     const std::string& p = piece.stringValue();
     if (p.empty()) return;
+    checkLength(target.stringValue().size() + p.size());
     target.mutableString().append(p);
     return;
   }

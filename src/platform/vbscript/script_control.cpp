@@ -159,6 +159,10 @@ auto ScriptControl::guarded(F&& f) -> decltype(f()) {
     AutoError e(err::OutOfMemory);
     fill(e, 0, 0, std::string());
     throw e;
+  } catch (const std::exception& x) {
+    AutoError e(440, std::string("Automation error: ") + x.what(), kRuntimeErrorSource);
+    fill(e, 0, 0, std::string());
+    throw e;
   }
 }
 

@@ -66,6 +66,7 @@ void ScriptObject::destroy() const noexcept {
       return;
     }
   }
+  releaseDeferred(self->fields_);
   delete this;
 }
 
