@@ -13,13 +13,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   using namespace vareru;
   using namespace vareru::vbs;
   std::string_view text(reinterpret_cast<const char*>(data), size);
+  auto module = makeRef<Module>("Fuzz", makeRef<Runtime>());
   try {
     auto unit = parse(text);
-    auto module = makeRef<Module>("Fuzz", makeRef<Runtime>());
     resolve(*unit, *module);
-    module->shutdown();
   } catch (const CompileError&) {
   } catch (const AutoError&) {
   }
+  module->shutdown();  // breaks the module's cycles with its classes, as Reset does
   return 0;
 }

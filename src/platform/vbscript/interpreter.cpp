@@ -202,7 +202,11 @@ class Exec {
     return r;
   }
 
-  [[noreturn]] void undefined(const Expr&) { raise(err::VariableUndefined); }
+  // Errors about a name carry the name, as "Variable is undefined: 'x'".
+  [[noreturn]] void undefined(const Expr& e) { raiseNamed(err::VariableUndefined, e.name); }
+  [[noreturn]] static void raiseNamed(int32_t n, const std::string& name) {
+    throw AutoError(n, standardErrorText(n) + ": '" + name + "'", kRuntimeErrorSource);
+  }
 
   Frame& f_;
 };
@@ -391,6 +395,7 @@ Variant Exec::callName(const Expr& callee, const std::vector<ExprPtr>& argExprs)
   // A variable: element of an array, or the default member of an object.
   Variant v = readName(callee);
   if (argExprs.empty()) return v;
+  if (!v.isArray() && !v.isObject()) raiseNamed(err::TypeMismatch, callee.name);
   Args a(argExprs.size());
   prepare(a, argExprs);
   Variant r = indexValue(v, a.span());
@@ -823,8 +828,9 @@ Flow Exec::forEach(const Stmt& s) {
   Variant coll = eval(*s.value);
   auto assignItem = [&](Variant item) {
     Variant* var = address(*s.target, true);
+    bool isObject = item.isObject();
     if (var) *var = std::move(item);
-    else assign(*s.target, std::move(item), item.isObject());
+    else assign(*s.target, std::move(item), isObject);
   };
   if (coll.isArray()) {
     Ref<SafeArray> arr(coll.arrayValue());  // the loop walks the array as it was
