@@ -165,6 +165,8 @@ class Exec {
   Variant readName(const Expr& e);
   Variant callName(const Expr& callee, const std::vector<ExprPtr>& args);
   Variant callMember(const Expr& member, const std::vector<ExprPtr>& args, uint8_t kind);
+  AutoObject* memberObject(const Expr& member, Variant& holder);
+  Variant invokeMember(const Expr& member, AutoObject* o, uint8_t kind, std::span<Variant* const> args);
   Variant evalCall(const Expr& e);
   Variant objectOf(const Expr& member);
   void assign(const Expr& target, Variant value, bool isSet);
@@ -413,21 +415,23 @@ Variant Exec::objectOf(const Expr& member) {
   return eval(*member.a);
 }
 
-Variant Exec::callMember(const Expr& m, const std::vector<ExprPtr>& argExprs, uint8_t kind) {
-  Variant target = objectOf(m);
-  if (!target.isObject()) raise(err::ObjectRequired);
-  AutoObject* o = target.objectValue();
+// The object a member expression applies to; `holder` keeps it alive.
+AutoObject* Exec::memberObject(const Expr& member, Variant& holder) {
+  holder = objectOf(member);
+  if (!holder.isObject()) raise(err::ObjectRequired);
+  AutoObject* o = holder.objectValue();
   if (!o) raise(err::ObjectVariableNotSet);
-  Args a(argExprs.size());
-  prepare(a, argExprs);
+  return o;
+}
+
+// Invokes member `m.name` of `o`: script objects directly (their private members through Me
+// only), host objects late-bound with the member id cached at the call site.
+Variant Exec::invokeMember(const Expr& m, AutoObject* o, uint8_t kind, std::span<Variant* const> args) {
   if (auto* so = dynamic_cast<ScriptObject*>(o)) {
     int idx = so->cls().findMember(m.name);
-    // Private members are reachable through Me only.
     if (idx < 0 || (!so->cls().members[static_cast<size_t>(idx)].isPublic && so != f_.me.get()))
       raise(err::NotSupported);
-    Variant r = invokeScriptMember(*so, idx, kind, a.span());
-    writeBack(a);
-    return r;
+    return invokeScriptMember(*so, idx, kind, args);
   }
   const void* key = o->memberTableKey();
   DispId id;
@@ -439,14 +443,21 @@ Variant Exec::callMember(const Expr& m, const std::vector<ExprPtr>& argExprs, ui
     m.memberKey = key;
     m.memberId = id;
   }
-  Variant r;
   try {
-    r = invokeHost(o, id, kind, a.span());
+    return invokeHost(o, id, kind, args);
   } catch (const AutoError& e) {
     // obj.List(i) where List takes no index: read List, then index what it gave.
-    if (e.number() != err::WrongArgCount || argExprs.empty()) throw;
-    r = indexValue(invokeHost(o, id, kind, {}), a.span());
+    if (e.number() != err::WrongArgCount || args.empty() || (kind & (kLet | kSet))) throw;
+    return indexValue(invokeHost(o, id, kind, {}), args);
   }
+}
+
+Variant Exec::callMember(const Expr& m, const std::vector<ExprPtr>& argExprs, uint8_t kind) {
+  Variant holder;
+  AutoObject* o = memberObject(m, holder);
+  Args a(argExprs.size());
+  prepare(a, argExprs);
+  Variant r = invokeMember(m, o, kind, a.span());
   writeBack(a);
   return r;
 }
@@ -554,29 +565,10 @@ void Exec::assign(const Expr& target, Variant value, bool isSet) {
   switch (target.kind) {
     case ExprKind::Name: assignName(target, std::move(value), isSet); return;
     case ExprKind::Member: {
-      Variant obj = objectOf(target);
-      if (!obj.isObject()) raise(err::ObjectRequired);
-      AutoObject* o = obj.objectValue();
-      if (!o) raise(err::ObjectVariableNotSet);
+      Variant holder;
+      AutoObject* o = memberObject(target, holder);
       Variant* args[1] = {&value};
-      if (auto* so = dynamic_cast<ScriptObject*>(o)) {
-        int idx = so->cls().findMember(target.name);
-        if (idx < 0 || (!so->cls().members[static_cast<size_t>(idx)].isPublic && so != f_.me.get()))
-          raise(err::NotSupported);
-        invokeScriptMember(*so, idx, isSet ? kSet : kLet, args);
-        return;
-      }
-      const void* key = o->memberTableKey();
-      DispId id;
-      if (key && key == target.memberKey) {
-        id = target.memberId;
-      } else {
-        id = o->memberId(target.name);
-        if (id == kDispUnknown) raise(err::NotSupported);
-        target.memberKey = key;
-        target.memberId = id;
-      }
-      invokeHost(o, id, isSet ? kSet : kLet, args);
+      invokeMember(target, o, isSet ? kSet : kLet, args);
       return;
     }
     case ExprKind::Call: {
@@ -608,20 +600,9 @@ void Exec::assign(const Expr& target, Variant value, bool isSet) {
         return;
       }
       if (callee.kind == ExprKind::Member) {
-        Variant obj = objectOf(callee);
-        if (!obj.isObject()) raise(err::ObjectRequired);
-        AutoObject* o = obj.objectValue();
-        if (!o) raise(err::ObjectVariableNotSet);
-        if (auto* so = dynamic_cast<ScriptObject*>(o)) {
-          int m = so->cls().findMember(callee.name);
-          if (m < 0 || (!so->cls().members[static_cast<size_t>(m)].isPublic && so != f_.me.get()))
-            raise(err::NotSupported);
-          invokeScriptMember(*so, m, kind, all);
-          return;
-        }
-        DispId id = o->memberId(callee.name);
-        if (id == kDispUnknown) raise(err::NotSupported);
-        invokeHost(o, id, kind, all);
+        Variant holder;
+        AutoObject* o = memberObject(callee, holder);
+        invokeMember(callee, o, kind, all);
         return;
       }
       Variant holder = eval(callee);
