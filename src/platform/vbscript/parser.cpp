@@ -850,11 +850,12 @@ class Parser {
   Block parseInlineStatements(Context& ctx) {
     Block b;
     for (;;) {
-      if (tok_.type == Tok::Newline || tok_.type == Tok::End || isKw(Kw::Else)) return b;
+      if (tok_.type == Tok::Newline || tok_.type == Tok::End || isKw(Kw::Else) || isKw(Kw::End)) return b;
       if (tok_.type == Tok::Colon) { advance(); continue; }
       StmtPtr s = parseStatement(ctx);
       if (s) b.push_back(std::move(s));
-      if (!(tok_.type == Tok::Colon || tok_.type == Tok::Newline || tok_.type == Tok::End || isKw(Kw::Else)))
+      if (!(tok_.type == Tok::Colon || tok_.type == Tok::Newline || tok_.type == Tok::End || isKw(Kw::Else) ||
+            isKw(Kw::End)))
         fail(cerr::ExpectedEndOfStatement);
     }
   }

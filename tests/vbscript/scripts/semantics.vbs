@@ -60,3 +60,7 @@ On Error GoTo 0
 WScript.Echo CStr(#1/1/2000 10:30:00 PM#), CStr(#10:30#), IsNull(Null = Null), CStr(IsNull(Null = 1))
 WScript.Echo 5 \ 2 * 2, 2 * 5 \ 2, 7 Mod 3 * 2, -3 Mod 2, 2 + 3 & 4, "a" & 2 + 3
 WScript.Echo 1 < 2 = True, Not 1 = 2
+If x Then : WScript.Echo "a" : End If
+If x Then WScript.Echo "b" : End If
+If x Then WScript.Echo "d" Else : WScript.Echo "e"
+If Not x Then WScript.Echo "f" Else WScript.Echo "g" : WScript.Echo "h"
