@@ -205,7 +205,6 @@ struct Unit {
   std::vector<GlobalDecl> globals;
   bool optionExplicit = false;
   std::shared_ptr<const SourceText> source;
-  uint32_t topSlots = 0;  // slots of the module-level frame (implicit names under Option Explicit)
 };
 
 }  // namespace vareru::vbs

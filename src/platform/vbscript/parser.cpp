@@ -686,7 +686,6 @@ class Parser {
           auto s = stmt(StmtKind::While, line, col);
           s->value = parseExpr();
           endOfStatement();
-          ctx.doDepth += 0;
           s->blocks.push_back(parseBlock(ctx));
           expect(Kw::Wend, cerr::ExpectedWend);
           return s;

@@ -87,7 +87,7 @@ class Resolver {
   }
 
   void buildClass(ClassDecl& c) {
-    auto add = [&](const std::string& name, bool isPublic, int line) -> ClassMember& {
+    auto add = [&](const std::string& name, bool isPublic) -> ClassMember& {
       int m = c.findMember(name);
       if (m >= 0) return c.members[static_cast<size_t>(m)];
       c.memberIndex.emplace(name, static_cast<uint32_t>(c.members.size()));
@@ -95,12 +95,11 @@ class Resolver {
       cm.name = name;
       cm.isPublic = isPublic;
       c.members.push_back(std::move(cm));
-      (void)line;
       return c.members.back();
     };
     for (size_t i = 0; i < c.fields.size(); ++i) {
       if (c.findMember(c.fields[i].name) >= 0) throw CompileError(cerr::NameRedefined, c.line, 1);
-      add(c.fields[i].name, c.fields[i].isPublic, c.line).field = static_cast<int>(i);
+      add(c.fields[i].name, c.fields[i].isPublic).field = static_cast<int>(i);
     }
     for (Ref<Procedure>& p : c.procs) {
       if (text::iequals(p->name, "Class_Initialize") || text::iequals(p->name, "Class_Terminate")) {
@@ -108,7 +107,7 @@ class Resolver {
         if (!p->params.empty()) throw CompileError(cerr::InitTerminateArgs, p->line, p->column);
         (text::iequals(p->name, "Class_Initialize") ? c.initialize : c.terminate) = p;
       }
-      ClassMember& m = add(p->name, p->isPublic, p->line);
+      ClassMember& m = add(p->name, p->isPublic);
       if (m.field >= 0) throw CompileError(cerr::NameRedefined, p->line, p->column);
       Ref<Procedure>* place = nullptr;
       switch (p->kind) {
