@@ -116,7 +116,7 @@ TEST(RuntimeErrors, CarryTheLanguageNumbersAndTexts) {
       {"Err.Raise 1000, \"Mine\", \"my text\"", 1000, "my text"},
       {"Err.Raise vbObjectError + 1", static_cast<int32_t>(0x80040001u), "Unknown runtime error"},
       {"For Each x In 5 : Next", 451, "Object not a collection"},
-      {"Set x = New Nowhere", 506, "Class not defined"},
+      {"Set x = New Nowhere", 506, "Class not defined: 'Nowhere'"},
       {"Const c = 1\nSub f : c = 2 : End Sub\nf", 501, "Illegal assignment"},
       {"x = Array(1)(0)(1)", 13, "Type mismatch"},
   };

@@ -18,11 +18,20 @@ constexpr TableFn kTopics[] = {
     objectBuiltins,
 };
 
+// Every table of classes for New, likewise.
+using ClassTableFn = std::span<const BuiltinClassDef> (*)();
+constexpr ClassTableFn kClassTopics[] = {
+    objectClasses,
+};
+
 struct Index {
   std::vector<const BuiltinDef*> all;
   std::unordered_map<std::string_view, int, text::IHash, text::IEqual> byName;
   std::unordered_map<std::string_view, const Variant*, text::IHash, text::IEqual> constants;
+  std::unordered_map<std::string_view, const BuiltinClassDef*, text::IHash, text::IEqual> classes;
   Index() {
+    for (ClassTableFn t : kClassTopics)
+      for (const BuiltinClassDef& c : t()) classes.emplace(c.name, &c);
     for (TableFn t : kTopics)
       for (const BuiltinDef& d : t()) {
         byName.emplace(d.name, static_cast<int>(all.size()));
@@ -49,6 +58,11 @@ const BuiltinDef& builtin(int i) { return *index().all[static_cast<size_t>(i)]; 
 const Variant* findConstant(std::string_view name) {
   auto it = index().constants.find(name);
   return it == index().constants.end() ? nullptr : it->second;
+}
+
+const BuiltinClassDef* findBuiltinClass(std::string_view name) {
+  auto it = index().classes.find(name);
+  return it == index().classes.end() ? nullptr : it->second;
 }
 
 }  // namespace vareru::vbs

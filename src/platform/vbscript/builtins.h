@@ -34,6 +34,12 @@ struct ConstantDef {
   Variant value;
 };
 
+// A class a script creates with New besides its own classes (New RegExp).
+struct BuiltinClassDef {
+  std::string_view name;
+  Ref<AutoObject> (*create)();
+};
+
 // Topic tables.
 std::span<const BuiltinDef> conversionBuiltins();
 std::span<const BuiltinDef> inspectionBuiltins();
@@ -41,11 +47,13 @@ std::span<const BuiltinDef> stringBuiltins();
 std::span<const BuiltinDef> arrayBuiltins();
 std::span<const BuiltinDef> objectBuiltins();
 const std::vector<ConstantDef>& languageConstants();
+std::span<const BuiltinClassDef> objectClasses();
 
 // Lookup over all topics, letter case ignored; -1 / null when unknown.
 int findBuiltin(std::string_view name);
 const BuiltinDef& builtin(int index);
 const Variant* findConstant(std::string_view name);
+const BuiltinClassDef* findBuiltinClass(std::string_view name);
 
 // Shared argument helpers for builtin implementations.
 inline bool given(std::span<Variant> a, size_t i) { return i < a.size() && !a[i].isMissing(); }

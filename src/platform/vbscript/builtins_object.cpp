@@ -26,4 +26,7 @@ const BuiltinDef kTable[] = {
 
 std::span<const BuiltinDef> objectBuiltins() { return kTable; }
 
+// The runtime library's classes (RegExp) register in a table like this one.
+std::span<const BuiltinClassDef> objectClasses() { return {}; }
+
 }  // namespace vareru::vbs

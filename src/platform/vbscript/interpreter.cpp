@@ -481,8 +481,10 @@ Variant Exec::evalCall(const Expr& e) {
 
 Variant Exec::newObject(const Expr& e) {
   int g = f_.mod.find(e.name);
-  if (g < 0 || f_.mod.slot(static_cast<uint32_t>(g)).kind != GlobalKind::Class || !f_.mod.slot(g).cls)
-    raise(506);
+  if (g < 0 || f_.mod.slot(static_cast<uint32_t>(g)).kind != GlobalKind::Class || !f_.mod.slot(g).cls) {
+    if (const BuiltinClassDef* c = findBuiltinClass(e.name)) return Variant(c->create());
+    raiseNamed(506, e.name);
+  }
   Ref<ClassDecl> cls = f_.mod.slot(static_cast<uint32_t>(g)).cls;
   return Variant(Ref<AutoObject>(ScriptObject::create(cls)));
 }
