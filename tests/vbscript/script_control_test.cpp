@@ -153,6 +153,23 @@ TEST(ScriptControl, ClassInstancesAreAutomationObjectsForTheHost) {
   EXPECT_EQ(toString(sc.Run("GetLog")), "bye Cy");
 }
 
+TEST(ScriptControl, InstancesKeptAcrossResetFailCleanly) {
+  ScriptControl sc;
+  sc.AddObject("CAT", makeRef<Catalog>());
+  sc.AddCode(
+      "Dim g : g = 5\n"
+      "Class K\n"
+      "  Function Title() : Title = CAT.Title : End Function\n"
+      "  Function Global() : Global = g : End Function\n"
+      "End Class\n"
+      "Function Make() : Set Make = New K : End Function");
+  Variant k = sc.Run("Make");
+  EXPECT_EQ(toString(k.objectValue()->call("Title")), "T");
+  sc.Reset();
+  EXPECT_THROW(k.objectValue()->call("Title"), AutoError);
+  EXPECT_TRUE(k.objectValue()->call("Global").isEmpty());
+}
+
 TEST(ScriptControl, EvalAndTheAutomationFace) {
   auto sc = makeRef<ScriptControl>();
   sc->AddCode("Dim x : x = 6");

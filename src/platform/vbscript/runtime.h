@@ -89,7 +89,12 @@ class Runtime : public RefCounted {
   // Objects of the host, visible by name in every module.
   void addObject(std::string name, Ref<AutoObject> obj, bool addMembers);
   int findObject(std::string_view n) const;
-  const NamedObject& object(size_t i) const { return named_[i]; }
+  // Code compiled before a Reset may still run (an instance the host kept): its objects are
+  // gone, which it sees as "Object required".
+  const NamedObject& object(size_t i) const {
+    if (i >= named_.size() || !named_[i].object) throw AutoError(err::ObjectRequired);
+    return named_[i];
+  }
   size_t objectCount() const { return named_.size(); }
 
   ErrObject& err() { return *err_; }
