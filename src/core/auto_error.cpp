@@ -71,6 +71,7 @@ std::string standardErrorText(int32_t number) {
     case 5019: return "Expected ']' in regular expression";
     case 5020: return "Expected ')' in regular expression";
     case 5021: return "Invalid range in character set";
+    case 32811: return "Element not found";
     default: return std::string();
   }
 }

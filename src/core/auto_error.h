@@ -37,9 +37,14 @@ constexpr int32_t DivisionByZero = 11;
 constexpr int32_t TypeMismatch = 13;
 constexpr int32_t OutOfStringSpace = 14;
 constexpr int32_t OutOfStackSpace = 28;
+constexpr int32_t BadFileNameOrNumber = 52;
 constexpr int32_t FileNotFound = 53;
+constexpr int32_t BadFileMode = 54;
 constexpr int32_t FileAlreadyExists = 58;
+constexpr int32_t DiskFull = 61;
+constexpr int32_t InputPastEndOfFile = 62;
 constexpr int32_t PermissionDenied = 70;
+constexpr int32_t PathFileAccessError = 75;
 constexpr int32_t PathNotFound = 76;
 constexpr int32_t ObjectVariableNotSet = 91;
 constexpr int32_t InvalidUseOfNull = 94;
@@ -50,6 +55,7 @@ constexpr int32_t NotSupported = 438;  // Object doesn't support this property o
 constexpr int32_t WrongArgCount = 450;
 constexpr int32_t KeyAlreadyExists = 457;
 constexpr int32_t VariableUndefined = 500;
+constexpr int32_t ElementNotFound = 32811;
 }  // namespace err
 
 // The standard text of a runtime error number ("Type mismatch"); empty when unknown.

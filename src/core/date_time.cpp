@@ -94,6 +94,37 @@ Parts split(double serial) {
 
 bool inRange(double serial) { return serial >= kMinSerial && serial < 2958466.0; }
 
+double toLinear(double serial) {
+  if (serial >= 0) return serial;
+  double day = std::trunc(serial);
+  return day + std::fabs(serial - day);
+}
+
+double fromLinear(double linear) {
+  double day = std::floor(linear);
+  return combine(day, linear - day);
+}
+
+int weekdayFrom(int weekday, int firstDay) { return (weekday - firstDay + 7) % 7 + 1; }
+
+// Day number (serial of midnight) of the first day of week 1 of a year.
+static long long firstWeekStart(int year, int firstDay, int firstWeek) {
+  long long jan1 = static_cast<long long>(serialFromDate(year, 1, 1));
+  int offset = weekdayFrom(split(static_cast<double>(jan1)).weekday, firstDay) - 1;  // days since week start
+  long long start = jan1 - offset;
+  int daysInYear = 7 - offset;  // days of that week that fall in the new year
+  if ((firstWeek == 2 && daysInYear < 4) || (firstWeek == 3 && offset != 0)) start += 7;
+  return start;
+}
+
+int weekOfYear(double serial, int firstDay, int firstWeek) {
+  Parts p = split(serial);
+  long long day = static_cast<long long>(serialFromDate(p.year, p.month, p.day));
+  long long start = firstWeekStart(p.year, firstDay, firstWeek);
+  if (day < start) start = firstWeekStart(p.year - 1, firstDay, firstWeek);
+  return static_cast<int>((day - start) / 7) + 1;
+}
+
 std::string formatShortDate(double serial) {
   Parts p = split(serial);
   char buf[32];
@@ -106,6 +137,19 @@ std::string formatLongTime(double serial) {
   int h12 = p.hour % 12 == 0 ? 12 : p.hour % 12;
   char buf[32];
   std::snprintf(buf, sizeof buf, "%d:%02d:%02d %s", h12, p.minute, p.second, p.hour < 12 ? "AM" : "PM");
+  return buf;
+}
+
+std::string formatLongDate(double serial) {
+  Parts p = split(serial);
+  return std::string(kDayNames[p.weekday - 1]) + ", " + kMonthNames[p.month - 1] + " " + std::to_string(p.day) +
+         ", " + std::to_string(p.year);
+}
+
+std::string formatShortTime(double serial) {
+  Parts p = split(serial);
+  char buf[16];
+  std::snprintf(buf, sizeof buf, "%02d:%02d", p.hour, p.minute);
   return buf;
 }
 

@@ -32,11 +32,26 @@ double combine(double daySerial, double timeFraction);
 Parts split(double serial);
 bool inRange(double serial);
 
+// A serial as a continuous count of days (before 1899-12-30 the time counts back too, so
+// -1.25 is -0.75), for adding and subtracting times; and back to a serial.
+double toLinear(double serial);
+double fromLinear(double linear);
+
+// Weekday 1..7 counted from firstDay (1 = Sunday .. 7 = Saturday).
+int weekdayFrom(int weekday, int firstDay);
+// Week of the year, counted in weeks starting on firstDay (1 = Sunday .. 7 = Saturday). The
+// first week is chosen by firstWeek: 1 the week of January 1, 2 the first week with at least
+// four days in the year, 3 the first full week. Days before the first week belong to the last
+// week of the year before; days after the last full week stay in this year (week 53 or 54).
+int weekOfYear(double serial, int firstDay, int firstWeek);
+
 // Text of a date in the locale 1033 general form: "3/7/2006 9:05:00 AM"; the date alone when
 // the time is midnight, the time alone when the day is 1899-12-30.
 std::string formatGeneral(double serial);
 std::string formatShortDate(double serial);   // "3/7/2006"
 std::string formatLongTime(double serial);    // "9:05:00 AM"
+std::string formatLongDate(double serial);    // "Tuesday, March 7, 2006"
+std::string formatShortTime(double serial);   // "21:05"
 
 // Reads a date and/or time written as a 1033 user would: "3/7/2006", "2006-03-07",
 // "March 7, 2006", "7-Mar-2006", "9:05 PM", "3/7/2006 9:05:00 AM" and the like. Nothing when

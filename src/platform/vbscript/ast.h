@@ -146,6 +146,13 @@ struct Procedure : RefCounted {
   // Filled by the resolver.
   uint32_t slotCount = 0;  // parameters first, then locals
   std::vector<LocalArray> arrays;
+  // The name of each slot, for code that Eval and Execute compile while the procedure runs;
+  // implicit locals are the undeclared names used only when no global of that name exists.
+  struct SlotName {
+    std::string name;  // empty for temporaries
+    bool implicit = false;
+  };
+  std::vector<SlotName> slotNames;
   bool hasResult() const { return kind == ProcKind::Function || kind == ProcKind::PropertyGet; }
 };
 

@@ -16,6 +16,12 @@ constexpr TableFn kTopics[] = {
     stringBuiltins,
     arrayBuiltins,
     objectBuiltins,
+    searchBuiltins,
+    mathBuiltins,
+    dateBuiltins,
+    formatBuiltins,
+    dynamicBuiltins,
+    dialogBuiltins,
 };
 
 // Every table of classes for New, likewise.

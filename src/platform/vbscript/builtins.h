@@ -13,11 +13,18 @@ namespace vareru::vbs {
 
 class Runtime;
 class Module;
+class ScriptObject;
+struct Procedure;
 
 // What a builtin may need of the engine that calls it.
 struct CallContext {
   Runtime& runtime;
   Module* module;
+  // The running procedure with its slots (null at module level) and its instance (Me), for
+  // Eval and Execute, which see the caller's local names.
+  const Procedure* proc = nullptr;
+  Variant** slots = nullptr;
+  ScriptObject* me = nullptr;
 };
 
 using BuiltinFn = Variant (*)(CallContext&, std::span<Variant> args);
@@ -46,6 +53,12 @@ std::span<const BuiltinDef> inspectionBuiltins();
 std::span<const BuiltinDef> stringBuiltins();
 std::span<const BuiltinDef> arrayBuiltins();
 std::span<const BuiltinDef> objectBuiltins();
+std::span<const BuiltinDef> searchBuiltins();
+std::span<const BuiltinDef> mathBuiltins();
+std::span<const BuiltinDef> dateBuiltins();
+std::span<const BuiltinDef> formatBuiltins();
+std::span<const BuiltinDef> dynamicBuiltins();
+std::span<const BuiltinDef> dialogBuiltins();
 const std::vector<ConstantDef>& languageConstants();
 std::span<const BuiltinClassDef> objectClasses();
 
@@ -54,6 +67,9 @@ int findBuiltin(std::string_view name);
 const BuiltinDef& builtin(int index);
 const Variant* findConstant(std::string_view name);
 const BuiltinClassDef* findBuiltinClass(std::string_view name);
+
+// The Randomize statement: reseeds Rnd from the number, or from the time of day when null.
+void randomize(Runtime& rt, const Variant* seed);
 
 // Shared argument helpers for builtin implementations.
 inline bool given(std::span<Variant> a, size_t i) { return i < a.size() && !a[i].isMissing(); }

@@ -1,4 +1,4 @@
-// Type inspection: TypeName, VarType and the Is... tests.
+// Type inspection: TypeName, VarType and the Is... tests; the engine's name and version.
 #include "core/variant_convert.h"
 #include "platform/vbscript/builtins.h"
 
@@ -38,6 +38,12 @@ Variant fnIsDate(CallContext&, std::span<Variant> a) {
   }
 }
 
+// The engine reports the language version it implements.
+Variant fnScriptEngine(CallContext&, std::span<Variant>) { return Variant("VBScript"); }
+Variant fnMajorVersion(CallContext&, std::span<Variant>) { return Variant(int32_t{5}); }
+Variant fnMinorVersion(CallContext&, std::span<Variant>) { return Variant(int32_t{8}); }
+Variant fnBuildVersion(CallContext&, std::span<Variant>) { return Variant(int32_t{16978}); }
+
 const BuiltinDef kTable[] = {
     {"TypeName", fnTypeName, 1, 1},
     {"VarType", fnVarType, 1, 1},
@@ -47,6 +53,10 @@ const BuiltinDef kTable[] = {
     {"IsArray", fnIsArray, 1, 1},
     {"IsNumeric", fnIsNumeric, 1, 1},
     {"IsDate", fnIsDate, 1, 1},
+    {"ScriptEngine", fnScriptEngine, 0, 0},
+    {"ScriptEngineMajorVersion", fnMajorVersion, 0, 0},
+    {"ScriptEngineMinorVersion", fnMinorVersion, 0, 0},
+    {"ScriptEngineBuildVersion", fnBuildVersion, 0, 0},
 };
 
 }  // namespace

@@ -1,8 +1,10 @@
-// Objects: the Err object and CreateObject for the engine's creatable classes.
-#include "core/class_factory.h"
+// Objects: the Err object, CreateObject for the runtime's objects and the engine's creatable
+// classes, and the classes New creates (RegExp).
 #include "core/variant_convert.h"
 #include "platform/vbscript/builtins.h"
+#include "platform/vbscript/regexp.h"
 #include "platform/vbscript/runtime.h"
+#include "platform/vbscript/runtime_objects.h"
 
 namespace vareru::vbs {
 
@@ -10,12 +12,8 @@ namespace {
 
 Variant fnErr(CallContext& c, std::span<Variant>) { return Variant(c.runtime.errObject()); }
 
-Variant fnCreateObject(CallContext&, std::span<Variant> a) {
-  std::string progId = toString(a[0]);
-  Ref<AutoObject> obj = createObject(progId);
-  if (!obj) throw AutoError(err::CannotCreateObject);
-  return Variant(obj);
-}
+// CreateObject(progId[, server]): no other machine is reachable, so a server is ignored.
+Variant fnCreateObject(CallContext&, std::span<Variant> a) { return Variant(createScriptObject(toString(a[0]))); }
 
 const BuiltinDef kTable[] = {
     {"Err", fnErr, 0, 0},
@@ -26,7 +24,12 @@ const BuiltinDef kTable[] = {
 
 std::span<const BuiltinDef> objectBuiltins() { return kTable; }
 
-// The runtime library's classes (RegExp) register in a table like this one.
-std::span<const BuiltinClassDef> objectClasses() { return {}; }
+// The runtime library's classes that New creates.
+std::span<const BuiltinClassDef> objectClasses() {
+  static const BuiltinClassDef kClasses[] = {
+      {"RegExp", []() -> Ref<AutoObject> { return makeRef<RegExp>(); }},
+  };
+  return kClasses;
+}
 
 }  // namespace vareru::vbs

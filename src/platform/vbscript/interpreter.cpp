@@ -371,7 +371,7 @@ Variant Exec::callName(const Expr& callee, const std::vector<ExprPtr>& argExprs)
       SmallBuffer<Variant, 8> vals(argExprs.size());
       for (size_t i = 0; i < argExprs.size(); ++i)
         vals[i] = argExprs[i]->kind == ExprKind::Missing ? Variant::missing() : eval(*argExprs[i]);
-      CallContext ctx{f_.rt, &f_.mod};
+      CallContext ctx{f_.rt, &f_.mod, f_.proc, f_.slots, f_.me.get()};
       return d.fn(ctx, std::span<Variant>(vals.data(), argExprs.size()));
     }
     case BindKind::NamedObject: {
@@ -762,7 +762,12 @@ Flow Exec::stmt(const Stmt& s) {
     case StmtKind::ReDim: redim(s); return Flow::Normal;
     case StmtKind::Erase: erase(s); return Flow::Normal;
     case StmtKind::Randomize:
-      f_.rt.randomSeed = s.from ? static_cast<uint32_t>(toLong(eval(*s.from))) : static_cast<uint32_t>(time(nullptr));
+      if (s.from) {
+        Variant seed = eval(*s.from);
+        randomize(f_.rt, &seed);
+      } else {
+        randomize(f_.rt, nullptr);
+      }
       return Flow::Normal;
     case StmtKind::Dim: case StmtKind::Nop: return Flow::Normal;
   }

@@ -19,7 +19,7 @@ class Resolver {
  public:
   Resolver(Unit& u, Module& m) : unit_(u), mod_(m), rt_(m.runtime()) {}
 
-  void detached(Procedure& p) { procedure(p, nullptr); }
+  void detached(Procedure& p, ClassDecl* cls) { procedure(p, cls); }
 
   void run() {
     declareGlobals();
@@ -138,6 +138,7 @@ class Resolver {
     uint32_t n = 0;
     for (const Param& prm : p.params) {
       if (!sc.locals.emplace(prm.name, n).second) throw CompileError(cerr::NameRedefined, p.line, p.column);
+      p.slotNames.push_back({prm.name, false});
       ++n;
     }
     p.slotCount = n;
@@ -148,6 +149,7 @@ class Resolver {
   uint32_t newLocal(Scope& sc, const std::string& name) {
     uint32_t slot = sc.proc->slotCount++;
     if (!name.empty()) sc.locals.emplace(name, slot);
+    sc.proc->slotNames.push_back({name, false});
     return slot;
   }
 
@@ -253,6 +255,7 @@ class Resolver {
         if (implicitProc_ != sc.proc) implicit_.clear();
         implicitProc_ = sc.proc;
         l = implicit_.emplace(name, newLocal(sc, std::string())).first;
+        sc.proc->slotNames[l->second] = {name, true};
       }
       b.extra = static_cast<int32_t>(l->second);
     }
@@ -350,9 +353,9 @@ class Resolver {
 
 void resolve(Unit& unit, Module& module) { Resolver(unit, module).run(); }
 
-void resolveDetached(Procedure& proc, Module& module) {
+void resolveDetached(Procedure& proc, Module& module, ClassDecl* cls) {
   Unit none;
-  Resolver(none, module).detached(proc);
+  Resolver(none, module).detached(proc, cls);
 }
 
 }  // namespace vareru::vbs

@@ -17,7 +17,7 @@ void resolve(Unit& unit, Module& module);
 namespace vareru::vbs {
 
 // Binds the names of a procedure that is not declared in the module (an evaluated
-// expression wrapped as a function).
-void resolveDetached(Procedure& proc, Module& module);
+// expression wrapped as a function); with a class, as code of that class (Me, its members).
+void resolveDetached(Procedure& proc, Module& module, ClassDecl* cls = nullptr);
 
 }  // namespace vareru::vbs

@@ -116,6 +116,8 @@ class Runtime : public RefCounted {
   void shutdown();
 
   uint32_t randomSeed = 0x50000;
+  // The locale SetLocale recorded (formats stay those of 1033).
+  int32_t locale = 1033;
 
  private:
   void checkTime();

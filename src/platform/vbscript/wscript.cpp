@@ -3,7 +3,7 @@
 #include <filesystem>
 #include <thread>
 
-#include "core/class_factory.h"
+#include "platform/vbscript/runtime_objects.h"
 
 namespace vareru::vbs {
 
@@ -96,11 +96,7 @@ void WScriptObject::Echo(std::span<Variant> args) {
 
 void WScriptObject::Quit(int32_t code) { throw QuitRequest{code}; }
 
-Variant WScriptObject::CreateObject(std::string_view progId) {
-  Ref<AutoObject> obj = createObject(progId);
-  if (!obj) throw AutoError(err::CannotCreateObject);
-  return Variant(obj);
-}
+Variant WScriptObject::CreateObject(std::string_view progId) { return Variant(createScriptObject(progId)); }
 
 void WScriptObject::Sleep(int32_t ms) {
   if (ms > 0) std::this_thread::sleep_for(std::chrono::milliseconds(ms));

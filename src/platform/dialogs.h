@@ -1,0 +1,71 @@
+#pragma once
+// Message boxes and input boxes. Whatever asks the user something (MsgBox and InputBox of
+// scripts) asks through the calling thread's Dialogs. The default one asks on the terminal
+// when standard input and output are one; without a terminal it prints the question and
+// takes the default answer, so unattended runs never wait. Embedders and tests install their
+// own.
+#include <iosfwd>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace vareru {
+
+class Dialogs {
+ public:
+  virtual ~Dialogs() = default;
+  // Shows a message with the buttons and default button that `style` selects (the MsgBox
+  // style numbers: vbOKOnly 0 .. vbRetryCancel 5, vbDefaultButton2 256...). Returns the
+  // button chosen: vbOK 1, vbCancel 2, vbAbort 3, vbRetry 4, vbIgnore 5, vbYes 6, vbNo 7.
+  virtual int messageBox(std::string_view prompt, int style, std::string_view title) = 0;
+  // Asks for a line of text; nothing when the user cancels.
+  virtual std::optional<std::string> inputBox(std::string_view prompt, std::string_view title,
+                                              std::string_view defaultText) = 0;
+};
+
+// The buttons of a message box style, in order, and the one answered by default.
+struct MessageButtons {
+  int buttons[3] = {1, 0, 0};
+  int count = 1;
+  int defaultAnswer = 1;
+};
+MessageButtons messageButtons(int style);
+
+// Asks on a pair of streams. Interactive: shows title, prompt and choices on `out` and reads
+// the answer from `in`; otherwise writes the prompt to `out` and returns the default answer.
+class ConsoleDialogs : public Dialogs {
+ public:
+  ConsoleDialogs(std::istream& in, std::ostream& out, bool interactive)
+      : in_(&in), out_(&out), interactive_(interactive) {}
+  int messageBox(std::string_view prompt, int style, std::string_view title) override;
+  std::optional<std::string> inputBox(std::string_view prompt, std::string_view title,
+                                      std::string_view defaultText) override;
+
+ private:
+  std::istream* in_;
+  std::ostream* out_;
+  bool interactive_;
+};
+
+// The calling thread's dialogs; never null (console dialogs on the standard streams, asking
+// only when both are a terminal, until others are installed).
+std::shared_ptr<Dialogs> currentDialogs();
+// Whether the default dialogs would ask on a terminal.
+bool standardStreamsInteractive();
+// Installs dialogs for the calling thread; null restores the default.
+void setDialogs(std::shared_ptr<Dialogs> dialogs);
+
+// Installs dialogs for the life of the scope and restores the ones before.
+class DialogsScope {
+ public:
+  explicit DialogsScope(std::shared_ptr<Dialogs> dialogs);
+  ~DialogsScope();
+  DialogsScope(const DialogsScope&) = delete;
+  DialogsScope& operator=(const DialogsScope&) = delete;
+
+ private:
+  std::shared_ptr<Dialogs> previous_;
+};
+
+}  // namespace vareru
