@@ -151,7 +151,7 @@ Variant fnDatePart(CallContext&, std::span<Variant> a) {
     case Interval::Minute: r = p.minute; break;
     case Interval::Second: r = p.second; break;
   }
-  return Variant(static_cast<int32_t>(r));
+  return Variant(static_cast<int16_t>(r));
 }
 
 Variant fnDateSerial(CallContext&, std::span<Variant> a) {
