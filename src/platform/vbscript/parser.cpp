@@ -198,34 +198,26 @@ class Parser {
 
   ExprPtr parsePrefix() {
     Nest n(*this);
-    int line = tok_.line, col = tok_.column;
     if (isKw(Kw::Not)) {
+      int line = tok_.line, col = tok_.column;
       advance();
       ExprPtr x = parsePrefix();
       x = parseBinaryRest(std::move(x), kNotPrecedence + 1);
       return unary(Op::Not, std::move(x), line, col);
     }
-    if (tok_.type == Tok::Minus) {
-      advance();
-      return unary(Op::Neg, parsePrefixOperand(), line, col);
-    }
-    if (tok_.type == Tok::Plus) {
-      advance();
-      return parsePrefixOperand();
-    }
-    return parsePostfix();
+    return parseSignedOperand();
   }
-  // The operand of a sign binds tighter than '^': -2 ^ 2 is 4.
-  ExprPtr parsePrefixOperand() {
+  // A sign binds tighter than '^': -2 ^ 2 is 4.
+  ExprPtr parseSignedOperand() {
     Nest n(*this);
     int line = tok_.line, col = tok_.column;
     if (tok_.type == Tok::Minus) {
       advance();
-      return unary(Op::Neg, parsePrefixOperand(), line, col);
+      return unary(Op::Neg, parseSignedOperand(), line, col);
     }
     if (tok_.type == Tok::Plus) {
       advance();
-      return parsePrefixOperand();
+      return parseSignedOperand();
     }
     if (isKw(Kw::Not)) return parsePrefix();
     return parsePostfix();
