@@ -68,6 +68,7 @@ struct Expr {
   mutable uint32_t cachedVersion = 0;
   mutable const void* memberKey = nullptr;
   mutable DispId memberId = kDispUnknown;
+  mutable void* globalSlot = nullptr;  // a name bound to a module slot: its address
 
   Expr(ExprKind k, int l, int c) : kind(k), line(l), column(c) {}
 };

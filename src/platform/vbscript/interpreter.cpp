@@ -161,6 +161,13 @@ class Exec {
   Variant eval(const Expr& e);
 
   Binding binding(const Expr& name);
+  // The module slot of a name bound to one. Slots never move, so a name bound when compiled
+  // keeps the slot's address.
+  GlobalSlot& global(const Expr& e, const Binding& b) {
+    if (e.bind.kind != BindKind::Global) return f_.mod.slot(b.index);
+    if (!e.globalSlot) e.globalSlot = &f_.mod.slot(b.index);
+    return *static_cast<GlobalSlot*>(e.globalSlot);
+  }
   Variant* address(const Expr& name, bool forWrite);
   Variant readName(const Expr& e);
   Variant callName(const Expr& callee, const std::vector<ExprPtr>& args);
@@ -261,7 +268,7 @@ Variant* Exec::address(const Expr& e, bool forWrite) {
     case BindKind::Local: return f_.slots[b.index];
     case BindKind::RetVal: return &f_.result;
     case BindKind::Global: {
-      GlobalSlot& g = f_.mod.slot(b.index);
+      GlobalSlot& g = global(e, b);
       if (g.kind == GlobalKind::Variable) return &g.value;
       if (forWrite && g.kind == GlobalKind::Const) raise(501);
       return nullptr;
@@ -283,7 +290,7 @@ Variant Exec::readName(const Expr& e) {
     case BindKind::Const: return e.value;
     case BindKind::Field: return f_.me->field(b.index);
     case BindKind::Global: {
-      GlobalSlot& g = f_.mod.slot(b.index);
+      GlobalSlot& g = global(e, b);
       switch (g.kind) {
         case GlobalKind::Variable: case GlobalKind::Const: return g.value;
         case GlobalKind::Procedure: {
@@ -347,7 +354,7 @@ Variant Exec::callName(const Expr& callee, const std::vector<ExprPtr>& argExprs)
   Binding b = binding(callee);
   switch (b.kind) {
     case BindKind::Global: {
-      GlobalSlot& g = f_.mod.slot(b.index);
+      GlobalSlot& g = global(callee, b);
       if (g.kind == GlobalKind::Procedure && g.proc) {
         Ref<Procedure> keep = g.proc;
         Args a(argExprs.size());
@@ -620,7 +627,7 @@ void Exec::assign(const Expr& target, Variant value, bool isSet) {
 bool Exec::tryAppend(const Stmt& s) {
   const Expr* v = s.value.get();
   if (v->kind != ExprKind::Binary || v->op != Op::Concat || s.target->kind != ExprKind::Name) return false;
-  std::array<const Expr*, 8> pieces;
+  std::array<const Expr*, 32> pieces;
   size_t n = 0;
   while (v->kind == ExprKind::Binary && v->op == Op::Concat) {
     if (n == pieces.size()) return false;
@@ -631,7 +638,7 @@ bool Exec::tryAppend(const Stmt& s) {
   Variant* slot = address(*s.target, true);
   if (!slot || !slot->isString()) return false;
   // Evaluate every piece before touching the text: a piece may read the variable.
-  std::array<Variant, 8> vals;
+  std::array<Variant, 32> vals;
   for (size_t i = 0; i < n; ++i) vals[i] = eval(*pieces[n - 1 - i]);
   slot = address(*s.target, true);
   if (!slot || !slot->isString()) {
