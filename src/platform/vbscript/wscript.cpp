@@ -1,6 +1,7 @@
 #include "platform/vbscript/wscript.h"
 
 #include <filesystem>
+#include <iostream>
 #include <thread>
 
 #include "platform/vbscript/runtime_objects.h"
@@ -28,6 +29,8 @@ const MemberTable& HostArguments::members() {
       prop("Item", &HostArguments::Item).asDefault(),
       prop("Count", &HostArguments::Count),
       prop("Length", &HostArguments::Count),
+      prop("Named", &HostArguments::Named),
+      prop("Unnamed", &HostArguments::Unnamed),
   });
   return t;
 }
@@ -36,6 +39,10 @@ std::string HostArguments::Item(int32_t i) const {
   if (i < 0 || static_cast<size_t>(i) >= args_.size()) throw AutoError(err::SubscriptOutOfRange);
   return args_[static_cast<size_t>(i)];
 }
+
+Ref<HostNamedArguments> HostArguments::Named() const { return namedArguments(args_); }
+
+Ref<HostArguments> HostArguments::Unnamed() const { return makeRef<HostArguments>(unnamedArguments(args_)); }
 
 Ref<AutoEnumerator> HostArguments::newEnum() {
   std::vector<Variant> items(args_.begin(), args_.end());
@@ -56,6 +63,8 @@ const MemberTable& WScriptObject::members() {
       prop("ScriptFullName", &WScriptObject::ScriptFullName),
       prop("StdOut", &WScriptObject::StdOut),
       prop("StdErr", &WScriptObject::StdErr),
+      prop("StdIn", &WScriptObject::StdIn),
+      prop("Interactive", &WScriptObject::Interactive, &WScriptObject::setInteractive),
       method("CreateObject", &WScriptObject::CreateObject),
       method("Sleep", &WScriptObject::Sleep),
       raw("Name", [](AutoObject&, std::span<Variant>) { return Variant("Vareru Script Host"); }),
@@ -64,12 +73,22 @@ const MemberTable& WScriptObject::members() {
 }
 
 WScriptObject::WScriptObject(std::string scriptPath, std::vector<std::string> args, std::ostream& out,
-                             std::ostream& err)
+                             std::ostream& err, std::istream* in)
     : path_(std::move(scriptPath)),
       arguments_(makeRef<HostArguments>(std::move(args))),
       stdOut_(makeRef<HostTextStream>(out)),
       stdErr_(makeRef<HostTextStream>(err)),
-      out_(&out) {}
+      stdIn_(makeRef<TextStream>(in ? *in : std::cin)),
+      out_(&out),
+      in_(in ? in : &std::cin),
+      interactive_(standardStreamsInteractive()) {}
+
+// Questions go through dialogs on the host's own streams, asking only while interactive.
+void WScriptObject::setInteractive(bool interactive) {
+  interactive_ = interactive;
+  dialogs_.reset();
+  dialogs_ = std::make_unique<DialogsScope>(std::make_shared<ConsoleDialogs>(*in_, *out_, interactive));
+}
 
 std::string WScriptObject::ScriptName() const { return std::filesystem::path(path_).filename().string(); }
 

@@ -1,11 +1,17 @@
 #pragma once
 // The objects of the command-line automation host (`vareru run`): WScript with Echo, Quit,
-// Arguments, ScriptName, ScriptFullName, StdOut, StdErr and CreateObject.
+// Arguments (with Named and Unnamed), ScriptName, ScriptFullName, StdIn, StdOut, StdErr,
+// Interactive, Sleep and CreateObject.
+#include <istream>
+#include <memory>
 #include <ostream>
 #include <string>
 #include <vector>
 
 #include "core/member_table.h"
+#include "platform/dialogs.h"
+#include "platform/vbscript/text_stream.h"
+#include "platform/vbscript/wscript_arguments.h"
 
 namespace vareru::vbs {
 
@@ -35,6 +41,8 @@ class HostArguments : public AutoClass<HostArguments> {
   int32_t Count() const { return static_cast<int32_t>(args_.size()); }
   std::string Item(int32_t i) const;
   Ref<AutoEnumerator> newEnum() override;
+  Ref<HostNamedArguments> Named() const;
+  Ref<HostArguments> Unnamed() const;
 
  private:
   std::vector<std::string> args_;
@@ -43,13 +51,20 @@ class HostArguments : public AutoClass<HostArguments> {
 class WScriptObject : public AutoClass<WScriptObject> {
  public:
   static const MemberTable& members();
-  WScriptObject(std::string scriptPath, std::vector<std::string> args, std::ostream& out, std::ostream& err);
+  // `in` is the script's standard input (std::cin when null).
+  WScriptObject(std::string scriptPath, std::vector<std::string> args, std::ostream& out, std::ostream& err,
+                std::istream* in = nullptr);
 
   std::string ScriptName() const;
   std::string ScriptFullName() const;
   Ref<HostArguments> Arguments() const { return arguments_; }
   Ref<HostTextStream> StdOut() const { return stdOut_; }
   Ref<HostTextStream> StdErr() const { return stdErr_; }
+  Ref<TextStream> StdIn() const { return stdIn_; }
+  // Whether the script may ask the user (MsgBox, InputBox): at first, whether standard input
+  // and output are a terminal. Set to False, questions take their default answers.
+  bool Interactive() const { return interactive_; }
+  void setInteractive(bool interactive);
   void Echo(std::span<Variant> args);
   [[noreturn]] void Quit(int32_t code);
   Variant CreateObject(std::string_view progId);
@@ -60,7 +75,11 @@ class WScriptObject : public AutoClass<WScriptObject> {
   Ref<HostArguments> arguments_;
   Ref<HostTextStream> stdOut_;
   Ref<HostTextStream> stdErr_;
+  Ref<TextStream> stdIn_;
   std::ostream* out_;
+  std::istream* in_;
+  bool interactive_;
+  std::unique_ptr<DialogsScope> dialogs_;
 };
 
 }  // namespace vareru::vbs
