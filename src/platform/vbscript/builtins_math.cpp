@@ -29,7 +29,8 @@ Variant numeric(const Variant& arg) {
   }
 }
 
-// Applies f to the value, keeping its type; whole-number types pass through `whole`.
+// Applies f to the value of a fractional type, keeping the type; whole numbers and Null pass
+// through unchanged.
 template <class F>
 Variant keepType(const Variant& v, F&& f) {
   switch (v.type()) {
@@ -112,9 +113,10 @@ double roundTo(double d, int32_t digits) {
 Variant fnRound(CallContext&, std::span<Variant> a) {
   int32_t digits = optLong(a, 1, 0);
   if (digits < 0) throw AutoError(err::InvalidProcedureCall);
-  Variant v = numeric(a[0]);
-  if (v.type() == VT::Date) v = Variant(v.dateValue().serial);
-  if (v.type() == VT::Integer && a[0].type() == VT::Boolean) return Variant(a[0].boolValue());
+  Variant v = plain(a[0]);
+  if (v.type() == VT::Boolean) return v;
+  v = numeric(v);
+  if (v.type() == VT::Date) v = Variant(v.dateValue().serial);  // a rounded date is a number
   return keepType(v, [digits](double d) { return roundTo(d, digits); });
 }
 

@@ -44,8 +44,6 @@ size_t utf16Units(std::string_view s) {
   return n;
 }
 
-std::string textOf(const Variant& v) { return toString(v); }
-
 char32_t firstChar(const Variant& arg) {
   Variant v = plain(arg);
   if (v.isNull()) throw AutoError(err::InvalidUseOfNull);
@@ -122,7 +120,7 @@ Variant fnLeft(CallContext&, std::span<Variant> a) {
   int32_t n = countArg(a[1]);
   Variant v = plain(a[0]);
   if (v.isNull()) return Variant::null();
-  std::string s = textOf(v);
+  std::string s = toString(v);
   return Variant(s.substr(0, text::byteOffset(s, static_cast<size_t>(n))));
 }
 
@@ -130,7 +128,7 @@ Variant fnRight(CallContext&, std::span<Variant> a) {
   int32_t n = countArg(a[1]);
   Variant v = plain(a[0]);
   if (v.isNull()) return Variant::null();
-  std::string s = textOf(v);
+  std::string s = toString(v);
   size_t len = text::length(s);
   if (static_cast<size_t>(n) >= len) return Variant(std::move(s));
   return Variant(s.substr(text::byteOffset(s, len - static_cast<size_t>(n))));
@@ -143,7 +141,7 @@ Variant fnMid(CallContext&, std::span<Variant> a) {
   if (given(a, 2)) count = static_cast<size_t>(countArg(a[2]));
   Variant v = plain(a[0]);
   if (v.isNull()) return Variant::null();
-  std::string s = textOf(v);
+  std::string s = toString(v);
   return Variant(text::substr(s, static_cast<size_t>(start - 1), count));
 }
 
@@ -153,7 +151,7 @@ template <int Sides>
 Variant trim(CallContext&, std::span<Variant> a) {
   Variant v = plain(a[0]);
   if (v.isNull()) return Variant::null();
-  std::string s = textOf(v);
+  std::string s = toString(v);
   size_t b = 0, e = s.size();
   if (Sides & kLeft)
     while (b < e && s[b] == ' ') ++b;
@@ -193,7 +191,7 @@ Variant fnStrComp(CallContext&, std::span<Variant> a) {
   bool ignoreCase = textCompareArg(a, 2);
   Variant x = plain(a[0]), y = plain(a[1]);
   if (x.isNull() || y.isNull()) return Variant::null();
-  std::string s = textOf(x), t = textOf(y);
+  std::string s = toString(x), t = toString(y);
   int c = ignoreCase ? text::icompare(s, t) : text::compare(s, t);
   return Variant(static_cast<int16_t>(c < 0 ? -1 : c > 0 ? 1 : 0));
 }
@@ -201,7 +199,7 @@ Variant fnStrComp(CallContext&, std::span<Variant> a) {
 Variant fnStrReverse(CallContext&, std::span<Variant> a) {
   Variant v = plain(a[0]);
   if (v.isNull()) throw AutoError(err::InvalidUseOfNull);
-  std::u32string u = text::toU32(textOf(v));
+  std::u32string u = text::toU32(toString(v));
   return Variant(text::fromU32(std::u32string(u.rbegin(), u.rend())));
 }
 
@@ -220,7 +218,7 @@ void appendHex(std::string& out, unsigned v, int digits) {
 Variant fnEscape(CallContext&, std::span<Variant> a) {
   Variant v = plain(a[0]);
   if (v.isNull()) return Variant::null();
-  std::string s = textOf(v), out;
+  std::string s = toString(v), out;
   out.reserve(s.size());
   for (size_t i = 0; i < s.size();) {
     char32_t c = text::decode(s, i);
@@ -265,7 +263,7 @@ long hexAt(std::string_view s, size_t i, int digits) {
 Variant fnUnescape(CallContext&, std::span<Variant> a) {
   Variant v = plain(a[0]);
   if (v.isNull()) return Variant::null();
-  std::string s = textOf(v), out;
+  std::string s = toString(v), out;
   out.reserve(s.size());
   char32_t pendingHigh = 0;
   auto put = [&](char32_t c) {

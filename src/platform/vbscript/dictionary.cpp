@@ -167,12 +167,7 @@ void Dictionary::setCompareMode(int32_t mode) {
   compareMode_ = mode;
 }
 
-Ref<AutoEnumerator> Dictionary::newEnum() {
-  std::vector<Variant> keys;
-  keys.reserve(live_);
-  for (const Entry& e : entries_)
-    if (e.live) keys.push_back(e.key);
-  return makeRef<ListEnumerator>(std::move(keys));
-}
+// For Each walks the keys as they were when the loop began.
+Ref<AutoEnumerator> Dictionary::newEnum() { return makeRef<ListEnumerator>(std::move(Keys()->data())); }
 
 }  // namespace vareru::vbs

@@ -122,6 +122,12 @@ void FsoEntry::setAttributes(int32_t attributes) {
 
 Ref<FsoDrive> FsoEntry::Drive() const { return driveOf(path_); }
 
+void FsoEntry::followMove(std::string_view destination) {
+  path to = fso::diskPath(destination);
+  if (fso::isSeparator(destination.back())) to /= fso::fileName(path_);
+  path_ = fso::absolute(to.string());
+}
+
 namespace {
 
 // Members that File and Folder share.
@@ -170,9 +176,7 @@ void FsoFile::Copy(std::string_view destination, bool overwrite) { fso::copyFile
 
 void FsoFile::Move(std::string_view destination) {
   fso::moveFile(path_, destination);
-  path to = fso::diskPath(destination);
-  if (fso::isSeparator(destination.back()) || fs::is_directory(to)) to /= fso::fileName(path_);
-  path_ = fso::absolute(to.string());
+  followMove(destination);
 }
 
 void FsoFile::Delete(bool force) { fso::deleteFile(path_, force); }
@@ -212,9 +216,7 @@ void FsoFolder::Copy(std::string_view destination, bool overwrite) { fso::copyFo
 
 void FsoFolder::Move(std::string_view destination) {
   fso::moveFolder(path_, destination);
-  path to = fso::diskPath(destination);
-  if (fso::isSeparator(destination.back())) to /= fso::fileName(path_);
-  path_ = fso::absolute(to.string());
+  followMove(destination);
 }
 
 void FsoFolder::Delete(bool force) { fso::deleteFolder(path_, force); }

@@ -44,6 +44,8 @@ class FsoEntry {
  protected:
   // The error for this kind of entry when it is missing: 53 for files, 76 for folders.
   virtual int32_t missingError() const = 0;
+  // Takes the path the entry has after moving it to `destination`.
+  void followMove(std::string_view destination);
   std::string path_;
 };
 
