@@ -11,86 +11,64 @@ using namespace vareru::vbs;
 
 namespace {
 
-// A script control with `code` added; `proc` is then run with the size as its argument.
-class Runner {
- public:
-  explicit Runner(const char* code) {
-    sc_.setTimeout(-1);
-    sc_.AddCode(code);
-  }
-  Variant run(const char* proc, int64_t n) { return sc_.Run(proc, {Variant(static_cast<int32_t>(n))}); }
-
- private:
-  ScriptControl sc_;
-};
-
-constexpr const char* kText =
-    "Function MakeText(n)\n"
-    " Dim i, s : s = \"\"\n"
-    " For i = 1 To n : s = s & \"name\" & i & \",\" : Next\n"
-    " MakeText = s\n"
-    "End Function\n";
-
-void Replace_(benchmark::State& state) {
-  Runner r((std::string(kText) +
-            "Dim t\n"
-            "Function Rep(n)\n If IsEmpty(t) Then t = MakeText(n)\n Rep = Len(Replace(t, \",\", \"</td><td>\"))\n"
-            "End Function\n")
-               .c_str());
-  r.run("Rep", state.range(0));
-  for (auto _ : state) benchmark::DoNotOptimize(r.run("Rep", state.range(0)));
+// Adds `code`, runs its function Run(n) once to set up, then measures it. Run(n) handles n
+// items.
+void measure(benchmark::State& state, const std::string& code) {
+  ScriptControl sc;
+  sc.setTimeout(-1);
+  sc.AddCode(code);
+  std::vector<Variant> n{Variant(static_cast<int32_t>(state.range(0)))};
+  sc.Run("Run", n);
+  for (auto _ : state) benchmark::DoNotOptimize(sc.Run("Run", n));
   state.SetItemsProcessed(state.iterations() * state.range(0));
 }
-BENCHMARK(Replace_)->Name("Replace")->Arg(1000)->Arg(100000);
+
+// A text of n comma-separated items, made once.
+const std::string kText =
+    "Dim t\n"
+    "Function Text(n)\n"
+    " If IsEmpty(t) Then\n"
+    "  Dim i : t = \"\"\n"
+    "  For i = 1 To n : t = t & \"name\" & i & \",\" : Next\n"
+    " End If\n"
+    " Text = t\n"
+    "End Function\n";
+
+void Replace(benchmark::State& state) {
+  measure(state, kText + "Function Run(n) : Run = Len(Replace(Text(n), \",\", \"</td><td>\")) : End Function");
+}
+BENCHMARK(Replace)->Arg(1000)->Arg(100000);
 
 void TextCompareReplace(benchmark::State& state) {
-  Runner r((std::string(kText) +
-            "Dim t\n"
-            "Function Rep(n)\n If IsEmpty(t) Then t = MakeText(n)\n"
-            " Rep = Len(Replace(t, \"NAME\", \"x\", 1, -1, vbTextCompare))\nEnd Function\n")
-               .c_str());
-  r.run("Rep", state.range(0));
-  for (auto _ : state) benchmark::DoNotOptimize(r.run("Rep", state.range(0)));
-  state.SetItemsProcessed(state.iterations() * state.range(0));
+  measure(state, kText + "Function Run(n) : Run = Len(Replace(Text(n), \"NAME\", \"x\", 1, -1, vbTextCompare)) : End Function");
 }
 BENCHMARK(TextCompareReplace)->Arg(1000)->Arg(100000);
 
 void SplitJoin(benchmark::State& state) {
-  Runner r((std::string(kText) +
-            "Dim t\n"
-            "Function SJ(n)\n If IsEmpty(t) Then t = MakeText(n)\n SJ = Len(Join(Split(t, \",\"), \";\"))\n"
-            "End Function\n")
-               .c_str());
-  r.run("SJ", state.range(0));
-  for (auto _ : state) benchmark::DoNotOptimize(r.run("SJ", state.range(0)));
-  state.SetItemsProcessed(state.iterations() * state.range(0));
+  measure(state, kText + "Function Run(n) : Run = Len(Join(Split(Text(n), \",\"), \";\")) : End Function");
 }
 BENCHMARK(SplitJoin)->Arg(1000)->Arg(100000);
 
-// Adds n keys, then looks each up twice.
+// Adds n keys, then reads each and tests it.
 void Dictionary(benchmark::State& state) {
-  Runner r(
-      "Function Dict(n)\n"
-      " Dim d, i, s : Set d = CreateObject(\"Scripting.Dictionary\")\n"
-      " For i = 1 To n : d.Add \"key\" & i, i : Next\n"
-      " For i = 1 To n : s = s + d(\"key\" & i) : If d.Exists(\"key\" & i) Then s = s + 1\n Next\n"
-      " Dict = s\n"
-      "End Function\n");
-  for (auto _ : state) benchmark::DoNotOptimize(r.run("Dict", state.range(0)));
-  state.SetItemsProcessed(state.iterations() * state.range(0));
+  measure(state,
+          "Function Run(n)\n"
+          " Dim d, i, s : Set d = CreateObject(\"Scripting.Dictionary\")\n"
+          " For i = 1 To n : d.Add \"key\" & i, i : Next\n"
+          " For i = 1 To n : s = s + d(\"key\" & i) : If d.Exists(\"key\" & i) Then s = s + 1\n Next\n"
+          " Run = s\n"
+          "End Function\n");
 }
 BENCHMARK(Dictionary)->Arg(1000)->Arg(100000);
 
-void FormatNumber_(benchmark::State& state) {
-  Runner r(
-      "Function Fmt(n)\n"
-      " Dim i, s : s = 0\n"
-      " For i = 1 To n : s = s + Len(FormatNumber(i * 1234.5678, 2)) : Next\n"
-      " Fmt = s\n"
-      "End Function\n");
-  for (auto _ : state) benchmark::DoNotOptimize(r.run("Fmt", state.range(0)));
-  state.SetItemsProcessed(state.iterations() * state.range(0));
+void FormatNumber(benchmark::State& state) {
+  measure(state,
+          "Function Run(n)\n"
+          " Dim i, s : s = 0\n"
+          " For i = 1 To n : s = s + Len(FormatNumber(i * 1234.5678, 2)) : Next\n"
+          " Run = s\n"
+          "End Function\n");
 }
-BENCHMARK(FormatNumber_)->Name("FormatNumber")->Arg(10000);
+BENCHMARK(FormatNumber)->Arg(10000);
 
 }  // namespace
