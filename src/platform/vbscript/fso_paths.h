@@ -3,6 +3,8 @@
 // written here use "/": both separate path parts everywhere, and "\" becomes "/" before a
 // path touches the disk. Errors of the disk become the language's file errors (53 "File not
 // found", 76 "Path not found", 58 "File already exists", 70 "Permission denied").
+#include <cstdint>
+#include <ctime>
 #include <filesystem>
 #include <string>
 #include <string_view>
