@@ -90,11 +90,8 @@ Variant callWith(Obj& obj, const F& f, std::span<Variant> args, const std::vecto
       fallback[i] = defaults[i - firstDefault];
       slot[i] = &fallback[i];
     } else if (i < args.size()) {
-      // An explicitly omitted argument (f(, 2)) reaches a Variant parameter as "missing".
-      if constexpr (N > 0) {
-        fallback[i] = args[i];
-        slot[i] = &fallback[i];
-      }
+      // An argument omitted between others (f(, 2)) reaches the parameter as "missing".
+      slot[i] = &args[i];
     } else {
       throw AutoError(err::WrongArgCount);
     }
