@@ -37,6 +37,15 @@ int compare(std::string_view a, std::string_view b);
 std::string_view trimSpaces(std::string_view s);
 std::vector<std::string> split(std::string_view s, std::string_view sep);
 
+// Whether s is well-formed UTF-8.
+bool isValidUtf8(std::string_view s);
+// Windows-1252, the ANSI code page of locale 1033: a byte as a character (undefined slots map
+// to themselves), and a character as a byte ('?' for characters the code page lacks).
+char32_t fromWindows1252(uint8_t b);
+int toWindows1252(char32_t c);
+// Text in Windows-1252 as UTF-8.
+std::string windows1252ToUtf8(std::string_view s);
+
 // Hash that agrees with iequals, for case-insensitive maps.
 struct IHash {
   using is_transparent = void;

@@ -219,6 +219,11 @@ class Parser {
       text = converted_;
     } else if (text.substr(0, 3) == "\xEF\xBB\xBF") {
       text.remove_prefix(3);
+    } else if (!text::isValidUtf8(text)) {
+      // An ANSI export (REGEDIT4 and older tools write the machine's code page, Windows-1252
+      // in locale 1033). Reading it as such keeps every text inside the engine UTF-8.
+      converted_ = text::windows1252ToUtf8(text);
+      text = converted_;
     }
     size_t start = 0;
     while (start <= text.size()) {
@@ -375,8 +380,16 @@ class Parser {
 
   static RegValue typedBytes(uint32_t type, std::vector<uint8_t> bytes) {
     if (type == kText || type == kExpandText) {
-      // The stored text ends at its terminating NUL.
-      return RegValue::makeText(utf16Pieces(bytes).front(), type);
+      // The stored text without its one terminating NUL. A NUL inside the text (a script can
+      // store one) stays, so what was written reads back unchanged.
+      std::vector<std::string> pieces = utf16Pieces(bytes);
+      if (pieces.size() > 1 && pieces.back().empty()) pieces.pop_back();
+      std::string joined;
+      for (size_t k = 0; k < pieces.size(); ++k) {
+        if (k) joined.push_back('\0');
+        joined += pieces[k];
+      }
+      return RegValue::makeText(std::move(joined), type);
     }
     if (type == kMultiText) {
       std::vector<std::string> items = utf16Pieces(bytes);

@@ -23,3 +23,15 @@ TEST(TextCompare, IcompareOrdersByLowerCasedCodePoints) {
     EXPECT_EQ(text::iequals(a, b), expected == 0);
   }
 }
+
+TEST(Text, Utf8ValidityAndWindows1252) {
+  struct Case { std::string s; bool valid; } cases[] = {
+      {"plain", true}, {"caf\xC3\xA9", true}, {"\xE2\x82\xAC", true}, {"\xF0\x9F\x98\x80", true},
+      {"caf\xE9", false}, {"\xC0\x80", false}, {"\xED\xA0\x80", false}, {"\xE2\x82", false},
+      {"\xF4\x90\x80\x80", false}, {"", true},
+  };
+  for (const Case& c : cases) EXPECT_EQ(vareru::text::isValidUtf8(c.s), c.valid) << c.s;
+  EXPECT_EQ(vareru::text::windows1252ToUtf8("caf\xE9 \x80"), "caf\xC3\xA9 \xE2\x82\xAC");
+  EXPECT_EQ(vareru::text::toWindows1252(U'\u20AC'), 0x80);
+  EXPECT_EQ(vareru::text::toWindows1252(U'\u4E2D'), '?');
+}

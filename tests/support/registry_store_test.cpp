@@ -281,3 +281,17 @@ TEST(RegistryStore, BatchWritesOnceAndKeepsOutsideChanges) {
   EXPECT_EQ(fresh.value(Root::CurrentUser, kKey, "outside")->text, "x");
   EXPECT_EQ(filesIn(u.dir), (std::vector<std::string>{"user.reg", "user.reg.lock"}));
 }
+
+TEST(RegistryStore, AnsiExportsAndTextsWithNul) {
+  UserStore u("ansi");
+  // An export in the ANSI code page: "é" is the single byte 0xE9.
+  vareru::test::writeFile(u.file, "Windows Registry Editor Version 5.00\r\n\r\n[HKEY_CURRENT_USER\\Software\\A]\r\n\"s\"=\"caf\xE9\"\r\n");
+  RegistryStore store;
+  EXPECT_EQ(store.value(Root::CurrentUser, "Software\\A", "s")->text, "caf\xC3\xA9");
+
+  const std::string withNul("a\0b", 3);
+  store.setValue(Root::CurrentUser, "Software\\A", "n", RegValue::makeText(withNul));
+  RegistryStore fresh;
+  EXPECT_EQ(fresh.value(Root::CurrentUser, "Software\\A", "n")->text, withNul);
+  EXPECT_EQ(fresh.value(Root::CurrentUser, "Software\\A", "s")->text, "caf\xC3\xA9");
+}

@@ -11,25 +11,8 @@ namespace vareru::vbs {
 
 namespace {
 
-// Windows-1252 characters 0x80..0x9F; 0 where the code page has no character.
-constexpr char16_t kCp1252High[32] = {
-    0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-    0x2039, 0x0152, 0,      0x017D, 0,      0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
-
-char32_t fromAnsi(uint8_t b) {
-  if (b >= 0x80 && b < 0xA0 && kCp1252High[b - 0x80]) return kCp1252High[b - 0x80];
-  return b;
-}
-
-// The ANSI code of a character; "?" for characters the code page lacks.
-int toAnsi(char32_t c) {
-  if (c < 0x80 || (c >= 0xA0 && c <= 0xFF)) return static_cast<int>(c);
-  for (int i = 0; i < 32; ++i)
-    if (kCp1252High[i] == c) return 0x80 + i;
-  if (c >= 0x80 && c < 0xA0) return static_cast<int>(c);  // undefined slots map to themselves
-  return '?';
-}
+char32_t fromAnsi(uint8_t b) { return text::fromWindows1252(b); }
+int toAnsi(char32_t c) { return text::toWindows1252(c); }
 
 std::string charText(char32_t c) {
   std::string s;
