@@ -217,13 +217,14 @@ class Parser {
       }
       converted_ = std::move(joined);
       text = converted_;
-    } else if (text.substr(0, 3) == "\xEF\xBB\xBF") {
-      text.remove_prefix(3);
-    } else if (!text::isValidUtf8(text)) {
-      // An ANSI export (REGEDIT4 and older tools write the machine's code page, Windows-1252
-      // in locale 1033). Reading it as such keeps every text inside the engine UTF-8.
-      converted_ = text::windows1252ToUtf8(text);
-      text = converted_;
+    } else {
+      if (text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);
+      if (!text::isValidUtf8(text)) {
+        // An ANSI export (REGEDIT4 and older tools write the machine's code page, Windows-1252
+        // in locale 1033). Reading it as such keeps every text inside the engine UTF-8.
+        converted_ = text::windows1252ToUtf8(text);
+        text = converted_;
+      }
     }
     size_t start = 0;
     while (start <= text.size()) {
