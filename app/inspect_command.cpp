@@ -6,10 +6,10 @@
 
 #include "commands.h"
 #include "core/text.h"
-#include "platform/connection.h"
-#include "platform/connection_string.h"
-#include "platform/data_types.h"
-#include "platform/schema_outline.h"
+#include "data/connection.h"
+#include "data/connection_string.h"
+#include "data/data_types.h"
+#include "schema/schema_outline.h"
 
 namespace vareru::app {
 

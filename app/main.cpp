@@ -4,7 +4,7 @@
 
 #include "commands.h"
 #include "generated/build_info.h"
-#include "support/terminal_progress.h"
+#include "ui/terminal_progress.h"
 
 int main(int argc, char** argv) {
   CLI::App app{"Vareru: generates a web application from a database schema and a template package"};

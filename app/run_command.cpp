@@ -4,8 +4,9 @@
 #include <sstream>
 
 #include "commands.h"
-#include "platform/vbscript/script_control.h"
-#include "platform/vbscript/wscript.h"
+#include "library/library.h"
+#include "vbscript/host/script_control.h"
+#include "vbscript/host/wscript.h"
 
 namespace vareru::app {
 
@@ -27,7 +28,9 @@ int runScript(const RunOptions& o) {
 
   vbs::ScriptControl sc;
   sc.setTimeout(-1);
+  sc.setClassFactory(&libraryClasses());
   auto wscript = makeRef<vbs::WScriptObject>(o.script, o.args, std::cout, std::cerr);
+  wscript->setClassFactory(&libraryClasses());
   sc.AddObject("WScript", wscript, false);
   try {
     sc.AddCode(buf.str());

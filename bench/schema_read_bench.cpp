@@ -8,9 +8,9 @@
 #include <filesystem>
 #include <string>
 
-#include "platform/connection.h"
-#include "platform/recordset.h"
-#include "platform/schema_outline.h"
+#include "data/connection.h"
+#include "data/recordset.h"
+#include "schema/schema_outline.h"
 
 namespace {
 

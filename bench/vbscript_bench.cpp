@@ -2,7 +2,7 @@
 #include <benchmark/benchmark.h>
 
 #include "core/member_table.h"
-#include "platform/vbscript/script_control.h"
+#include "vbscript/host/script_control.h"
 
 using namespace vareru;
 using namespace vareru::vbs;

@@ -4,7 +4,7 @@
 // hashed).
 #include <benchmark/benchmark.h>
 
-#include "platform/vbscript/script_control.h"
+#include "vbscript/host/script_control.h"
 
 using namespace vareru;
 using namespace vareru::vbs;

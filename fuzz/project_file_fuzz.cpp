@@ -9,7 +9,7 @@
 #include <fstream>
 #include <string>
 
-#include "core/diz.h"
+#include "model/diz.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static const std::string dir = [] {

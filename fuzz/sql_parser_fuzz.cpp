@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/sql_column_source_parser.h"
-#include "platform/sql_select_parser.h"
+#include "data/sql/sql_column_source_parser.h"
+#include "data/sql/sql_select_parser.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size == 0 || size > 4096) return 0;

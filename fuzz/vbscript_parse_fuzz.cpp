@@ -4,10 +4,10 @@
 #include <cstdint>
 #include <string_view>
 
-#include "platform/vbscript/compile_error.h"
-#include "platform/vbscript/parser.h"
-#include "platform/vbscript/resolver.h"
-#include "platform/vbscript/runtime.h"
+#include "vbscript/lang/compile_error.h"
+#include "vbscript/lang/parser.h"
+#include "vbscript/lang/resolver.h"
+#include "vbscript/lang/runtime.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   using namespace vareru;

@@ -52,6 +52,7 @@ constexpr int32_t CannotCreateObject = 429;
 constexpr int32_t ObjectDoesntSupportAutomation = 430;
 constexpr int32_t ObjectRequired = 424;
 constexpr int32_t NotSupported = 438;  // Object doesn't support this property or method
+constexpr int32_t ObjectDoesntSupportAction = 445;
 constexpr int32_t WrongArgCount = 450;
 constexpr int32_t KeyAlreadyExists = 457;
 constexpr int32_t VariableUndefined = 500;

@@ -4,7 +4,7 @@
 
 namespace vareru {
 
-Ref<AutoObject> createObject(std::string_view progId) {
+Ref<AutoObject> ClassFactory::create(std::string_view progId) const {
   std::string_view name = progId;
   if (name.size() > kLibraryName.size() && name[kLibraryName.size()] == '.' &&
       text::iequals(name.substr(0, kLibraryName.size()), kLibraryName)) {
@@ -12,7 +12,7 @@ Ref<AutoObject> createObject(std::string_view progId) {
   } else {
     return nullptr;
   }
-  for (const CreatableClass& c : creatableClasses())
+  for (const CreatableClass& c : classes_)
     if (text::iequals(c.name, name)) return c.create();
   return nullptr;
 }

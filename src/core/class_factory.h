@@ -1,7 +1,10 @@
 #pragma once
 // The class factory: CreateObject("vareru.<Class>") creates the engine's creatable classes, the
 // way registered COM classes were created by their program identifier. Letter case is ignored.
-#include <functional>
+//
+// A factory is an immutable table handed to whoever creates objects by name (the script engine,
+// the script host, the ASP runtime). The library's composition root builds the one with every
+// creatable class (src/library); the core knows none of them, so no layer links upward.
 #include <string>
 #include <string_view>
 #include <vector>
@@ -15,11 +18,18 @@ struct CreatableClass {
   Ref<AutoObject> (*create)();
 };
 
-// Every creatable class of the library, in one table (defined beside the library's top level).
-const std::vector<CreatableClass>& creatableClasses();
+class ClassFactory {
+ public:
+  ClassFactory() = default;
+  explicit ClassFactory(std::vector<CreatableClass> classes) : classes_(std::move(classes)) {}
 
-// Creates "vareru.<Class>"; null when the identifier is unknown.
-Ref<AutoObject> createObject(std::string_view progId);
+  // Creates "vareru.<Class>"; null when the identifier is unknown.
+  Ref<AutoObject> create(std::string_view progId) const;
+  const std::vector<CreatableClass>& classes() const { return classes_; }
+
+ private:
+  std::vector<CreatableClass> classes_;
+};
 
 // The library prefix of program identifiers.
 constexpr std::string_view kLibraryName = "vareru";

@@ -1,6 +1,6 @@
 #include "model/table_keys.h"
 
-#include "core/diz.h"
+#include "model/diz.h"
 #include "support/common_utils.h"
 
 namespace vareru {

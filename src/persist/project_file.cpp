@@ -5,11 +5,11 @@
 #include <pugixml.hpp>
 #include <sstream>
 
-#include "core/diz.h"
+#include "model/diz.h"
 #include "core/variant_convert.h"
 #include "model/make_var_name.h"
 #include "model/table_keys.h"
-#include "schema/db_context.h"
+#include "model/db_context.h"
 #include "support/atomic_file.h"
 #include "support/common_utils.h"
 #include "support/diz_status.h"
@@ -229,7 +229,7 @@ std::string ProjectFileConverter::Convert(const std::string& projFile, const std
   return projFile;
 }
 
-void DIZ::Save(const std::string& projFile) {
+void SaveProject(DIZ& project, const std::string& projFile) {
   EngineState& e = engine();
   std::string charset = GetSystemCharset();
   std::string stored = toString(ReadRegistryValue("HKCU", e.regKeys.general, "XMLEncodeCharSet"));
@@ -241,14 +241,14 @@ void DIZ::Save(const std::string& projFile) {
   out += kCrLf;
   WriteRegistryValue("HKCU", e.regKeys.general, "XMLEncodeCharSet", 1, Variant(charset));
 
-  out += "<Project Version=\"" + libraryVersion_ + "\" " + WriteAttributes(bag()) + ">" + kCrLf;
-  for (int32_t i = 1, n = extensions_->Count(); i <= n; ++i) {
-    Ref<DIZExtension> x = extensions_->Seq(static_cast<int16_t>(i));
+  out += "<Project Version=\"" + project.libraryVersion() + "\" " + WriteAttributes(project.bag()) + ">" + kCrLf;
+  for (int32_t i = 1, n = project.Extensions()->Count(); i <= n; ++i) {
+    Ref<DIZExtension> x = project.Extensions()->Seq(static_cast<int16_t>(i));
     if (!x) throw AutoError(err::ObjectVariableNotSet);
     out += "<Extension " + WriteAttributes(x->bag()) + "/>" + kCrLf;
   }
-  if (databases_->Count() > 0) {
-    Ref<DIZDatabase> d = db();
+  if (project.DBCnt() > 0) {
+    Ref<DIZDatabase> d = project.db();
     out += "<Database " + WriteAttributes(d->bag()) + ">" + kCrLf;
     Ref<DIZTables> tables = d->tables();
     for (int32_t i = 1, n = tables->Count(); i <= n; ++i) {
@@ -283,13 +283,13 @@ void DIZ::Save(const std::string& projFile) {
   }
 }
 
-void DIZ::Load(const std::string& projFile) {
+void LoadProject(DIZ& project, const std::string& projFile) {
   EngineState& e = engine();
   const std::string failed = e.ProductName + ": Load Project File failed! Please check!";
   e.ProjErr.clear();
   bool statusOpen = false;
   try {
-    LoadDefault();
+    project.LoadDefault();
     pugi::xml_document doc;
     if (!parseProjectFile(projFile, doc)) {
       e.ProjErr = failed;
@@ -300,7 +300,7 @@ void DIZ::Load(const std::string& projFile) {
     if (!version) throw AutoError(err::InvalidProcedureCall);
     if (IsVersionNewer(e.MinimumFileVersion, version.value())) {
       ProjectFileConverter converter;
-      std::string converted = converter.Convert(projFile, e.ProductCode, libraryVersion_);
+      std::string converted = converter.Convert(projFile, e.ProductCode, project.libraryVersion());
       pugi::xml_document convertedDoc;
       if (parseProjectFile(converted, convertedDoc)) doc.reset(convertedDoc);
       else if (!parseProjectFile(projFile, doc)) throw AutoError(err::InvalidProcedureCall);
@@ -310,19 +310,19 @@ void DIZ::Load(const std::string& projFile) {
       e.ProjErr = e.ProductName + ": Invalid Project File!";
       return;
     }
-    LoadState st{*this};
+    LoadState st{project};
     if (pugi::xml_node dbNode = root.child("Database")) {
       for (pugi::xml_node c = dbNode.first_child(); c; c = c.next_sibling()) ++st.total;
     }
     if (st.total > 0) {
       std::string caption = "Loading Project File...";
-      sharedStatus().ShowStatus(lhWnd, lengthPrefixed(caption));
+      sharedStatus().ShowStatus(project.lhWnd, lengthPrefixed(caption));
       statusOpen = true;
     }
-    ReadAttributes(root, bag());
-    if (SmtpServer().empty()) {
-      setSmtpServer("localhost");
-      setSmtpServerPort(25);
+    ReadAttributes(root, project.bag());
+    if (project.SmtpServer().empty()) {
+      project.setSmtpServer("localhost");
+      project.setSmtpServerPort(25);
     }
     LoadProjectNodes(root, st, 1);
     if (statusOpen) {
@@ -330,8 +330,8 @@ void DIZ::Load(const std::string& projFile) {
       statusOpen = false;
     }
     DBContext& ctx = dbContext();
-    ctx.SQLQuote = toString(bag().at("SQLQuote").Value());
-    Variant fmt = bag().at("defaultDateFormat").Value();
+    ctx.SQLQuote = toString(project.bag().at("SQLQuote").Value());
+    Variant fmt = project.bag().at("defaultDateFormat").Value();
     ctx.DefaultDateFormat = 0;
     if (isNumericValue(fmt)) {
       try {
@@ -339,7 +339,7 @@ void DIZ::Load(const std::string& projFile) {
       } catch (const AutoError&) {
       }
     }
-    DIZDatabase* d = currentDatabase();
+    DIZDatabase* d = project.currentDatabase();
     if (!d) {
       e.ProjErr = e.ProductName + ": No Database Information in Project File!";
       return;
@@ -351,7 +351,7 @@ void DIZ::Load(const std::string& projFile) {
     ctx.SecDefault = d->SecDefault();
     // The comparison with the live database (AutoSync) joins here once schema
     // synchronisation exists; until then a loaded project is taken as it was saved.
-    RebuildTableKeys(*this);
+    RebuildTableKeys(project);
   } catch (const std::exception&) {
     if (statusOpen) {
       try {

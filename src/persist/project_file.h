@@ -7,6 +7,13 @@
 namespace vareru {
 
 class AGProperties;
+class DIZ;
+
+// Writes the whole project to its file: a temporary file renamed into place, so a failure
+// leaves the previous file. Raises when the file cannot be written.
+void SaveProject(DIZ& project, const std::string& projFile);
+// Rebuilds the project from its file. Failures are reported in ProjErr, not raised.
+void LoadProject(DIZ& project, const std::string& projFile);
 
 // Escapes &, <, > and " (in that order) for an attribute.
 std::string XmlEscape(std::string_view s);

@@ -23,7 +23,7 @@ std::vector<std::string> names(AGProperties& bag) {
 }  // namespace
 
 TEST(AGProperty, FreshAndAddedDefaults) {
-  auto fresh = createObject("vareru.AGProperty");
+  Ref<AutoObject> fresh = makeRef<AGProperty>();
   ASSERT_TRUE(fresh);
   EXPECT_EQ(fresh->typeName(), "AGProperty");
   auto& p = static_cast<AGProperty&>(*fresh);
@@ -35,7 +35,7 @@ TEST(AGProperty, FreshAndAddedDefaults) {
   EXPECT_FALSE(p.FileSave());
   EXPECT_FALSE(p.Sync());
 
-  auto bag = createObject("Vareru.AGProperties");
+  Ref<AutoObject> bag = makeRef<AGProperties>();
   ASSERT_TRUE(bag);
   EXPECT_TRUE(toBool(bag->call("Add", {Variant("ProjName")})));
   AutoObject& added = *bag->get("", {Variant("ProjName")}).objectValue();
@@ -159,7 +159,7 @@ TEST(AGProperties, RenamedPropertyKeepsItsKey) {
 }
 
 TEST(AGProperties, EnumeratesInInsertionOrder) {
-  auto bag = createObject("vareru.AGProperties");
+  Ref<AutoObject> bag = makeRef<AGProperties>();
   ASSERT_TRUE(bag);
   const std::vector<std::string> order = {"TblName", "TblType", "Caption", "AddPage", "EditPage", "ListPage"};
   for (const std::string& n : order) bag->call("Add", {Variant(n)});

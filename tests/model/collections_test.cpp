@@ -2,7 +2,7 @@
 // keys, and the differences between the table/field and chart/extension collections.
 #include <gtest/gtest.h>
 
-#include "core/diz.h"
+#include "model/diz.h"
 #include "core/engine_state.h"
 #include "model/make_var_name.h"
 #include "model/table_keys.h"

@@ -2,9 +2,9 @@
 // generation defaults of new tables and fields.
 #include <gtest/gtest.h>
 
-#include "core/diz.h"
+#include "model/diz.h"
 #include "model_fixture.h"
-#include "schema/db_context.h"
+#include "model/db_context.h"
 #include "support/common_utils.h"
 
 using namespace vareru;

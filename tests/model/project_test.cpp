@@ -1,8 +1,7 @@
 // The project object: construction defaults, the fixed values, extensions, clearing.
 #include <gtest/gtest.h>
 
-#include "core/class_factory.h"
-#include "core/diz.h"
+#include "model/diz.h"
 #include "core/engine_state.h"
 #include "model_fixture.h"
 #include "support/recording_progress.h"
@@ -71,49 +70,4 @@ TEST_F(EmptyRegistry, TypedSettingsConvertAndFail) {
   EXPECT_THROW(proj.RecPerPage(), AutoError);
   proj.setDestination("/srv/app");
   EXPECT_EQ(engine().destination, "/srv/app");
-}
-
-TEST_F(EmptyRegistry, ScriptsCreateAndDriveAProject) {
-  Ref<AutoObject> p = createObject("VARERU.diz");
-  ASSERT_TRUE(p);
-  p->call("AddProj", {Variant("scripted")});
-  EXPECT_EQ(toString(p->get("ProjName")), "scripted");
-  p->let("sqlquote", Variant("Double Quote"));
-  EXPECT_EQ(toString(p->get("SQLQuote")), "Double Quote");
-  p->let("RecPerPage", Variant("25"));
-  EXPECT_EQ(p->get("RecPerPage").type(), VT::Integer);
-  for (const char* c : {"DIZCharts", "DIZChart", "DIZExtensions", "DIZExtension"})
-    EXPECT_TRUE(createObject(std::string("vareru.") + c)) << c;
-  EXPECT_FALSE(createObject("vareru.DIZTable"));  // created only by the engine
-}
-
-TEST_F(EmptyRegistry, UnloadingAndLoadingReportProgress) {
-  auto rec = std::make_shared<RecordingProgressSink>();
-  ProgressSinkScope scope(rec);
-  const auto file = dir_ / "progress.xml";
-  {
-    DIZ p;
-    p.databases()->Add("db");
-    p.setCurrentDatabaseName("db");
-    Ref<DIZTables> tables = p.db()->tables();
-    tables->Add("Orders");
-    tables->find("Orders")->setTblType("TABLE");
-    tables->Add("Totals");
-    tables->find("Totals")->setTblType("VIEW");
-    p.Save(file.string());
-    p.DeleteProj();
-  }
-  EXPECT_EQ(rec->texts("open"), std::vector<std::string>{"Vevuriv Avazu - Unloading Database..."});
-  EXPECT_EQ(rec->texts("setInfo"), (std::vector<std::string>{"Unloading TABLE Orders...", "Unloading VIEW Totals..."}));
-  ASSERT_EQ(rec->count("setProgress"), 2u);
-  EXPECT_EQ(rec->calls[2].value, 50);
-  EXPECT_EQ(rec->count("close"), 1u);
-
-  rec->calls.clear();
-  DIZ loaded;
-  loaded.Load(file.string());
-  EXPECT_EQ(loaded.ProjErr(), "");
-  EXPECT_EQ(rec->texts("open"), std::vector<std::string>{"Loading Project File..."});
-  EXPECT_EQ(rec->texts("setInfo"), (std::vector<std::string>{"Loading TABLE/VIEW \"Orders\"...", "Loading TABLE/VIEW \"Totals\"..."}));
-  EXPECT_EQ(rec->count("close"), 1u);
 }

@@ -51,7 +51,7 @@ TEST(DIZFilter, LoadsGroupsAndSortsOptionsByOrder) {
                                    {"Dates\\NoOrder", "\"EvalString\"=\"d=0\"\n"},
                                    {"Empty", ""},
                                });
-  Ref<AutoObject> obj = createObject("vareru.DIZFilter");
+  Ref<AutoObject> obj = makeRef<DIZFilter>();
   ASSERT_TRUE(obj);
   obj->call("Load");
   const DIZFilter& f = static_cast<DIZFilter&>(*obj);

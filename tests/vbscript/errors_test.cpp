@@ -2,7 +2,7 @@
 // script-control interface reports them.
 #include <gtest/gtest.h>
 
-#include "platform/vbscript/script_control.h"
+#include "vbscript/host/script_control.h"
 
 using namespace vareru;
 using namespace vareru::vbs;

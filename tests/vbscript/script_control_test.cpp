@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "core/member_table.h"
-#include "platform/vbscript/script_control.h"
+#include "vbscript/host/script_control.h"
 
 using namespace vareru;
 using namespace vareru::vbs;

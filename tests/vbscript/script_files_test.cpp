@@ -7,8 +7,8 @@
 #include <filesystem>
 #include <sstream>
 
-#include "platform/vbscript/script_control.h"
-#include "platform/vbscript/wscript.h"
+#include "vbscript/host/script_control.h"
+#include "vbscript/host/wscript.h"
 #include "test_env.h"
 
 using namespace vareru;

@@ -15,7 +15,9 @@
 #include <filesystem>
 #include <sstream>
 
-#include "platform/vbscript/script_control.h"
+#include "core/ag_properties.h"
+#include "core/class_factory.h"
+#include "vbscript/host/script_control.h"
 #include "test_env.h"
 
 using namespace vareru;
@@ -61,7 +63,10 @@ std::string run(ScriptControl& sc, const std::string& statement) {
 
 // Runs a table and returns it with every expected result replaced by the actual one.
 std::string runTable(const std::string& table) {
+  // CreateObject reaches the host's classes through the factory the host gives the engine.
+  static const ClassFactory hostClasses({{"AGProperties", []() -> Ref<AutoObject> { return makeRef<AGProperties>(); }}});
   ScriptControl sc;
+  sc.setClassFactory(&hostClasses);
   sc.AddCode(kShow);
   std::istringstream in(table);
   std::ostringstream out;

@@ -4,8 +4,8 @@
 
 #include <sstream>
 
-#include "platform/dialogs.h"
-#include "platform/vbscript/script_control.h"
+#include "support/dialogs.h"
+#include "vbscript/host/script_control.h"
 
 using namespace vareru;
 using namespace vareru::vbs;

@@ -3,9 +3,9 @@
 // error of the language; none crashes or misbehaves (the sanitizer build checks the latter).
 #include <gtest/gtest.h>
 
-#include "platform/dialogs.h"
-#include "platform/vbscript/builtins.h"
-#include "platform/vbscript/script_control.h"
+#include "support/dialogs.h"
+#include "vbscript/lib/builtins.h"
+#include "vbscript/host/script_control.h"
 
 using namespace vareru;
 using namespace vareru::vbs;

@@ -1,0 +1,61 @@
+#include "data/provider.h"
+
+namespace vareru::data {
+
+namespace {
+const ErrorRecord& firstOf(const std::vector<ErrorRecord>& records) {
+  static const ErrorRecord kUnknown{hr::Fail, "Unspecified error", "", "", 0};
+  return records.empty() ? kUnknown : records.front();
+}
+}  // namespace
+
+ProviderError::ProviderError(std::vector<ErrorRecord> records)
+    : AutoError(firstOf(records).number, firstOf(records).description, firstOf(records).source),
+      records_(std::move(records)) {
+  if (records_.empty()) records_.push_back(firstOf(records_));
+}
+
+ProviderError::ProviderError(int32_t number, std::string description, std::string source)
+    : AutoError(number, description, source),
+      records_{ErrorRecord{number, std::move(description), std::move(source), "", 0}} {}
+
+int32_t ColumnInfo::attributes() const {
+  int32_t a = 0;
+  if (updatable) a |= ado::FldUpdatable;
+  if (adoTypeIsFixed(type)) a |= ado::FldFixed;
+  if (nullable) a |= ado::FldIsNullable | ado::FldMayBeNull;
+  if (adoTypeIsLong(type)) a |= ado::FldLong;
+  if (keyColumn) a |= ado::FldKeyColumn;
+  return a;
+}
+
+bool MemoryRowSource::fetch(std::vector<Variant>& row) {
+  if (next_ >= rows_.size()) return false;
+  row = std::move(rows_[next_++]);
+  return true;
+}
+
+std::vector<std::string> ProviderConnection::views() {
+  std::vector<std::string> out;
+  for (auto& t : tables({}))
+    if (t.type == "VIEW") out.push_back(t.name);
+  return out;
+}
+
+std::shared_ptr<ProviderConnection> openProvider(const std::string& connectionString, const OpenOptions& options) {
+  ConnectionString cs(connectionString);
+  switch (providerKindOf(cs)) {
+    case ProviderKind::SQLite: return openSqlite(cs, options);
+    case ProviderKind::Odbc: return openOdbc(cs, options);
+    case ProviderKind::Access: return openAccess(cs, options);
+    case ProviderKind::Unknown: break;
+  }
+  std::string provider = cs.get("Provider").value_or("");
+  throw ProviderError(hr::ProviderNotFound,
+                      provider.empty() ? "Provider cannot be found. The connection string names no provider, "
+                                         "data source name or driver."
+                                       : "Provider cannot be found. It may not be properly installed: " + provider,
+                      "ADODB.Connection");
+}
+
+}  // namespace vareru::data

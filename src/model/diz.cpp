@@ -1,0 +1,132 @@
+#include "model/diz.h"
+
+#include "core/engine_state.h"
+#include "model/registry_defaults.h"
+#include "support/common_utils.h"
+#include "support/diz_status.h"
+
+namespace vareru {
+
+static const SettingDef kProjectSettings[] = {VARERU_SETTING_DEFS(VARERU_PROJECT_SETTINGS)};
+
+std::span<const SettingDef> DIZ::settings() { return kProjectSettings; }
+
+DIZ::DIZ() : SettingsHolder(kProjectSettings) {
+  EngineState& e = engine();
+  e.documentsFolder = GetSpecialFolderPath(lhWnd, 5);
+  libraryVersion_ = GetLibraryVersion();
+  projInit_ = false;
+  e.ScriptLanguageName = "ASP";
+  e.ProductCode = "QVR";
+  e.ProductId = "Zoroduv";
+  e.ProductName = "Vevuriv Avazu";
+  e.ProductVersion = "1.0";
+  e.MinimumFileVersion = "1.0";
+  scriptFileExtension = "asp";
+  buildRegistryKeyPaths(e);
+  languageFile = toString(ReadRegistryValue("HKCU", e.regKeys.general, "Language"));
+  if (languageFile.empty()) CopyMachineDefaults();
+  LoadDefault();
+}
+
+std::string DIZ::GetLibraryVersion() {
+  DIZStatus& status = sharedStatus();
+  status.GetVer("vareru.dll");
+  versionParts_[0] = status.mj1();
+  versionParts_[1] = status.mj2();
+  versionParts_[2] = status.mn1();
+  versionParts_[3] = status.mn2();
+  return std::to_string(versionParts_[0]) + "." + std::to_string(versionParts_[1]) + "." +
+         std::to_string(versionParts_[2]) + "." + std::to_string(versionParts_[3]);
+}
+
+const ProjectOperations& DIZ::operations() const {
+  if (!operations_)
+    throw AutoError(err::ObjectDoesntSupportAction,
+                    "This project object has no project file, schema or generation support: create it "
+                    "with CreateObject(\"vareru.DIZ\") or vareru::NewProject()");
+  return *operations_;
+}
+
+void DIZ::Save(const std::string& projFile) { operations().Save(*this, projFile); }
+void DIZ::Load(const std::string& projFile) { operations().Load(*this, projFile); }
+
+std::string DIZ::ProjErr() const { return engine().ProjErr; }
+void DIZ::setProjErr(const std::string& v) { engine().ProjErr = v; }
+
+void DIZ::setDestination(const std::string& v) {
+  putString("Destination", v);
+  engine().destination = v;
+}
+
+DIZDatabase* DIZ::currentDatabase() const { return databases_->find(currentDb_); }
+
+Ref<DIZDatabase> DIZ::db() { return databases_->Item(Variant(currentDb_)); }
+
+void DIZ::AddProj(const std::string& strProjName) {
+  setProjName(strProjName);
+  LoadDefault();
+  projInit_ = true;
+}
+
+void DIZ::ClearSettings() {
+  AGProperties& b = bag();
+  while (b.Count() > 0) {
+    AGProperty* p = b.propertyAt(1);
+    std::string name = p->Name();
+    if (!toBool(b.Delete(Variant(name)))) break;  // a renamed entry; do not loop forever
+  }
+}
+
+void DIZ::BuildProjectSettings() { buildBag(bag(), kProjectSettings); }
+
+void DIZ::DeleteProj() {
+  ClearSettings();
+  while (databases_->Count() > 0) {
+    DIZDatabase* d = databases_->at(1);
+    databases_->Delete(Variant(d->DBName()));
+  }
+  currentDb_.clear();
+  BuildProjectSettings();
+  projInit_ = false;
+}
+
+bool DIZ::AddExtension(const std::string& sName, const std::string& sTemplate) {
+  bool added = extensions_->Add(sName);
+  if (added) extensions_->find(sName)->setTemplate(sTemplate);
+  return added;
+}
+
+bool DIZ::DeleteExtension(const std::string& sName) { return extensions_->Delete(Variant(sName)); }
+
+std::string DIZ::ResolveScriptExtension(const std::string& ext) const {
+  return ext == "*" ? scriptFileExtension : ext;
+}
+
+#define VARERU_SETTINGS_CLASS DIZ
+const MemberTable& DIZ::members() {
+  static const MemberTable t("DIZ", {
+      prop("lhWnd", &DIZ::hwnd, &DIZ::sethwnd),
+      prop("hwnd", &DIZ::hwnd, &DIZ::sethwnd),
+      prop("ProjInit", &DIZ::ProjInit),
+      prop("ProjErr", &DIZ::ProjErr, &DIZ::setProjErr),
+      prop("db", &DIZ::db),
+      prop("DBCnt", &DIZ::DBCnt),
+      prop("Properties", &DIZ::Properties),
+      prop("Extensions", &DIZ::Extensions),
+      method("AddProj", &DIZ::AddProj),
+      method("DeleteProj", &DIZ::DeleteProj),
+      method("AddExtension", &DIZ::AddExtension),
+      method("DeleteExtension", &DIZ::DeleteExtension),
+      method("ResolveScriptExtension", &DIZ::ResolveScriptExtension),
+      method("LoadDefault", &DIZ::LoadDefault),
+      method("SaveDefault", &DIZ::SaveDefault),
+      method("Save", &DIZ::Save),
+      method("Load", &DIZ::Load),
+      VARERU_SETTING_MEMBERS(VARERU_PROJECT_SETTINGS)
+  });
+  return t;
+}
+#undef VARERU_SETTINGS_CLASS
+
+}  // namespace vareru

@@ -1,0 +1,86 @@
+#pragma once
+// DIZ: the project, root of the object model. It owns the project settings, the database (at
+// most one) and the template extensions, and it is the entry point of every operation:
+// creating and clearing a project, saving and loading the project file, the per-user defaults,
+// schema loading and generation. Constructing it also sets up the engine-wide state.
+#include <string>
+
+#include "model/diz_databases.h"
+#include "model/diz_extensions.h"
+#include "model/project_operations.h"
+#include "model/project_settings.h"
+#include "model/setting_table.h"
+
+namespace vareru {
+
+class DIZ : public AutoClass<DIZ>, public SettingsHolder {
+ public:
+  DIZ();
+  static const MemberTable& members();
+  static std::span<const SettingDef> settings();
+
+  VARERU_DECLARE_SETTING_ACCESSORS(VARERU_PROJECT_SETTINGS)
+
+  // The caller's main window: owner of the progress window and dialogs.
+  int32_t lhWnd = 0;
+  int32_t hwnd() const { return lhWnd; }
+  void sethwnd(int32_t v) { lhWnd = v; }
+
+  bool ProjInit() const { return projInit_; }
+  std::string ProjErr() const;
+  void setProjErr(const std::string& v);
+  // The current database; raises when there is none.
+  Ref<DIZDatabase> db();
+  int16_t DBCnt() const { return static_cast<int16_t>(databases_->Count()); }
+  Ref<DIZExtensions> Extensions() const { return extensions_; }
+  Ref<DIZDatabases> databases() const { return databases_; }
+  const std::string& currentDatabaseName() const { return currentDb_; }
+  void setCurrentDatabaseName(const std::string& n) { currentDb_ = n; }
+  // The current database, or null.
+  DIZDatabase* currentDatabase() const;
+
+  void AddProj(const std::string& strProjName);
+  void DeleteProj();
+  bool AddExtension(const std::string& sName, const std::string& sTemplate);
+  bool DeleteExtension(const std::string& sName);
+  std::string ResolveScriptExtension(const std::string& ext) const;
+
+  // Per-user defaults.
+  void LoadDefault();
+  void SaveDefault();
+
+  // The project file.
+  void Save(const std::string& projFile);
+  void Load(const std::string& projFile);
+
+  // The layers above the model that carry out Save, Load and the other operations; set by the
+  // library when it creates the project. Raises when the project was made without them.
+  const ProjectOperations& operations() const;
+  void setOperations(const ProjectOperations* ops) { operations_ = ops; }
+  bool hasOperations() const { return operations_ != nullptr; }
+
+  // The library's own four-part version and its parts.
+  const std::string& libraryVersion() const { return libraryVersion_; }
+
+  // General values kept in the registry.
+  std::string languageFile;     // "Language" as read at construction
+  std::string defaultLanguage;  // "Language" as LoadDefault read it
+  bool backupFile = false;      // "BackupFile"
+  std::string userCode;         // "USERCODE"
+  std::string scriptFileExtension = "asp";
+
+ private:
+  void BuildProjectSettings();
+  void ClearSettings();
+  std::string GetLibraryVersion();
+
+  Ref<DIZDatabases> databases_ = makeRef<DIZDatabases>();
+  std::string currentDb_;
+  Ref<DIZExtensions> extensions_ = makeRef<DIZExtensions>();
+  bool projInit_ = false;
+  const ProjectOperations* operations_ = nullptr;
+  std::string libraryVersion_;
+  int16_t versionParts_[4] = {0, 0, 0, 0};
+};
+
+}  // namespace vareru

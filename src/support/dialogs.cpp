@@ -1,0 +1,104 @@
+#include "support/dialogs.h"
+
+#include <unistd.h>
+
+#include <iostream>
+
+#include "core/text.h"
+
+namespace vareru {
+
+namespace {
+
+std::shared_ptr<Dialogs>& slot() {
+  thread_local std::shared_ptr<Dialogs> dialogs;
+  return dialogs;
+}
+
+const char* buttonName(int answer) {
+  switch (answer) {
+    case 1: return "OK";
+    case 2: return "Cancel";
+    case 3: return "Abort";
+    case 4: return "Retry";
+    case 5: return "Ignore";
+    case 6: return "Yes";
+    case 7: return "No";
+    default: return "";
+  }
+}
+
+}  // namespace
+
+MessageButtons messageButtons(int style) {
+  static const int kSets[6][3] = {{1, 0, 0}, {1, 2, 0}, {3, 4, 5}, {6, 7, 2}, {6, 7, 0}, {4, 2, 0}};
+  static const int kCounts[6] = {1, 2, 3, 3, 2, 2};
+  MessageButtons b;
+  int set = style & 0xF;
+  if (set > 5) set = 0;
+  b.count = kCounts[set];
+  for (int i = 0; i < 3; ++i) b.buttons[i] = kSets[set][i];
+  int def = (style >> 8) & 0x3;
+  b.defaultAnswer = b.buttons[def < b.count ? def : 0];
+  return b;
+}
+
+int ConsoleDialogs::messageBox(std::string_view prompt, int style, std::string_view title) {
+  MessageButtons b = messageButtons(style);
+  std::ostream& out = *out_;
+  if (!interactive_) {
+    out << prompt << '\n' << std::flush;
+    return b.defaultAnswer;
+  }
+  if (!title.empty()) out << title << ": ";
+  out << prompt << '\n';
+  for (;;) {
+    for (int i = 0; i < b.count; ++i) {
+      out << (i ? " / " : "") << (b.buttons[i] == b.defaultAnswer ? "[" : "") << buttonName(b.buttons[i])
+          << (b.buttons[i] == b.defaultAnswer ? "]" : "");
+    }
+    out << "? " << std::flush;
+    std::string line;
+    if (!std::getline(*in_, line)) return b.defaultAnswer;
+    std::string_view answer = text::trimSpaces(line);
+    if (answer.empty()) return b.defaultAnswer;
+    for (int i = 0; i < b.count; ++i) {
+      std::string_view name = buttonName(b.buttons[i]);
+      if (text::iequals(answer, name) || text::iequals(answer, name.substr(0, 1))) return b.buttons[i];
+    }
+  }
+}
+
+std::optional<std::string> ConsoleDialogs::inputBox(std::string_view prompt, std::string_view title,
+                                                    std::string_view defaultText) {
+  std::ostream& out = *out_;
+  if (!interactive_) {
+    out << prompt << '\n' << std::flush;
+    return std::string(defaultText);
+  }
+  if (!title.empty()) out << title << ": ";
+  out << prompt << '\n';
+  if (!defaultText.empty()) out << '[' << defaultText << "] ";
+  out << std::flush;
+  std::string line;
+  if (!std::getline(*in_, line)) return std::nullopt;
+  if (!line.empty() && line.back() == '\r') line.pop_back();
+  if (line.empty()) return std::string(defaultText);
+  return line;
+}
+
+bool standardStreamsInteractive() { return isatty(STDIN_FILENO) && isatty(STDOUT_FILENO); }
+
+std::shared_ptr<Dialogs> currentDialogs() {
+  std::shared_ptr<Dialogs>& d = slot();
+  if (!d) d = std::make_shared<ConsoleDialogs>(std::cin, std::cout, standardStreamsInteractive());
+  return d;
+}
+
+void setDialogs(std::shared_ptr<Dialogs> dialogs) { slot() = std::move(dialogs); }
+
+DialogsScope::DialogsScope(std::shared_ptr<Dialogs> dialogs) : previous_(slot()) { setDialogs(std::move(dialogs)); }
+
+DialogsScope::~DialogsScope() { slot() = std::move(previous_); }
+
+}  // namespace vareru

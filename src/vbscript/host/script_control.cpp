@@ -1,0 +1,283 @@
+#include "vbscript/host/script_control.h"
+
+#include "core/text.h"
+#include "vbscript/lang/compile_error.h"
+#include "vbscript/lang/err_object.h"
+#include "vbscript/lang/interpreter.h"
+#include "vbscript/lang/parser.h"
+#include "vbscript/lang/resolver.h"
+#include "vbscript/lang/runtime.h"
+
+namespace vareru::vbs {
+
+namespace {
+constexpr std::string_view kEvalName = "vareru_Eval";
+}
+
+// ---- Error
+
+const MemberTable& ScriptErrorInfo::members() {
+  static const MemberTable t("Error", {
+      raw("Number", [](AutoObject& o, std::span<Variant>) { return Variant(static_cast<ScriptErrorInfo&>(o).Number); }),
+      raw("Description", [](AutoObject& o, std::span<Variant>) { return Variant(static_cast<ScriptErrorInfo&>(o).Description); }),
+      raw("Source", [](AutoObject& o, std::span<Variant>) { return Variant(static_cast<ScriptErrorInfo&>(o).Source); }),
+      raw("Text", [](AutoObject& o, std::span<Variant>) { return Variant(static_cast<ScriptErrorInfo&>(o).Text); }),
+      raw("Line", [](AutoObject& o, std::span<Variant>) { return Variant(static_cast<ScriptErrorInfo&>(o).Line); }),
+      raw("Column", [](AutoObject& o, std::span<Variant>) { return Variant(static_cast<ScriptErrorInfo&>(o).Column); }),
+      method("Clear", &ScriptErrorInfo::Clear),
+  });
+  return t;
+}
+
+void ScriptErrorInfo::Clear() {
+  Number = 0;
+  Description.clear();
+  Source.clear();
+  Text.clear();
+  Line = 0;
+  Column = 0;
+}
+
+// ---- ScriptControl
+
+const MemberTable& ScriptControl::members() {
+  static const MemberTable t("ScriptControl", {
+      prop("Language", &ScriptControl::Language, &ScriptControl::setLanguage),
+      prop("Timeout", &ScriptControl::Timeout, &ScriptControl::setTimeout),
+      method("Reset", &ScriptControl::Reset),
+      raw("AddObject", [](AutoObject& o, std::span<Variant> a) {
+        if (a.size() < 2) throw AutoError(err::WrongArgCount);
+        static_cast<ScriptControl&>(o).AddObject(toString(a[0]), toObject<AutoObject>(a[1]),
+                                                  a.size() > 2 && !a[2].isMissing() && toBool(a[2]));
+        return Variant();
+      }),
+      raw("AddCode", [](AutoObject& o, std::span<Variant> a) {
+        if (a.size() != 1) throw AutoError(err::WrongArgCount);
+        static_cast<ScriptControl&>(o).AddCode(toString(a[0]));
+        return Variant();
+      }),
+      raw("Eval", [](AutoObject& o, std::span<Variant> a) {
+        if (a.size() != 1) throw AutoError(err::WrongArgCount);
+        return static_cast<ScriptControl&>(o).Eval(toString(a[0]));
+      }),
+      raw("Run", [](AutoObject& o, std::span<Variant> a) {
+        if (a.empty()) throw AutoError(err::WrongArgCount);
+        return static_cast<ScriptControl&>(o).Run(toString(a[0]), std::vector<Variant>(a.begin() + 1, a.end()));
+      }),
+      raw("Modules", [](AutoObject& o, std::span<Variant> a) {
+        auto& sc = static_cast<ScriptControl&>(o);
+        if (a.empty()) throw AutoError(err::WrongArgCount);
+        Ref<ScriptModule> m = sc.Modules().Item(toString(a[0]));
+        if (!m) throw AutoError(err::SubscriptOutOfRange);
+        return Variant(m);
+      }),
+      raw("AddModule", [](AutoObject& o, std::span<Variant> a) {
+        if (a.size() != 1) throw AutoError(err::WrongArgCount);
+        return Variant(static_cast<ScriptControl&>(o).Modules().Add(toString(a[0])));
+      }),
+      raw("Error", [](AutoObject& o, std::span<Variant>) {
+        return Variant(Ref<AutoObject>(static_cast<ScriptControl&>(o).error_));
+      }),
+  });
+  return t;
+}
+
+ScriptControl::ScriptControl()
+    : runtime_(makeRef<Runtime>()), modules_(*this), error_(makeRef<ScriptErrorInfo>()) {
+  modules_.list_.push_back(newModule(std::string(kGlobalModule)));
+}
+
+ScriptControl::~ScriptControl() { discard(); }
+
+void ScriptControl::setLanguage(std::string_view language) {
+  if (!text::iequals(language, "VBScript")) throw AutoError(err::InvalidProcedureCall);
+  language_ = "VBScript";
+}
+
+Ref<ScriptModule> ScriptControl::newModule(std::string name) {
+  Ref<ScriptModule> m(new ScriptModule(*this, std::move(name)));
+  return m;
+}
+
+void ScriptControl::discard() {
+  for (Ref<ScriptModule>& m : modules_.list_) {
+    m->module_->shutdown();
+    m->owner_ = nullptr;
+  }
+  modules_.list_.clear();
+  runtime_->shutdown();
+}
+
+void ScriptControl::setClassFactory(const ClassFactory* classes) {
+  classes_ = classes;
+  runtime_->classes = classes;
+}
+
+void ScriptControl::Reset() {
+  discard();
+  runtime_ = makeRef<Runtime>();
+  runtime_->classes = classes_;
+  error_->Clear();
+  modules_.list_.push_back(newModule(std::string(kGlobalModule)));
+}
+
+void ScriptControl::AddObject(std::string_view name, Ref<AutoObject> object, bool addMembers) {
+  if (name.empty() || !object) throw AutoError(err::InvalidProcedureCall);
+  runtime_->addObject(std::string(name), std::move(object), addMembers);
+}
+
+template <class F>
+auto ScriptControl::guarded(F&& f) -> decltype(f()) {
+  error_->Clear();
+  Runtime& rt = *runtime_;
+  Ref<Runtime> keep = runtime_;
+  struct Clock {
+    ScriptControl& sc;
+    Runtime& rt;
+    Clock(ScriptControl& s, Runtime& r) : sc(s), rt(r) {
+      if (sc.running_++ == 0) rt.startClock(sc.timeout_);
+    }
+    ~Clock() {
+      if (--sc.running_ == 0) rt.stopClock();
+    }
+  };
+  auto fill = [&](const AutoError& e, int line, int column, std::string textLine) {
+    error_->Number = e.number();
+    error_->Description = e.description();
+    error_->Source = e.source().empty() ? kRuntimeErrorSource : e.source();
+    error_->Line = line;
+    error_->Column = column;
+    error_->Text = std::move(textLine);
+  };
+  try {
+    Clock clock(*this, rt);
+    return f();
+  } catch (const ScriptError& e) {
+    fill(e, e.line(), e.column(), e.lineText());
+    throw AutoError(e.number(), e.description(), error_->Source);
+  } catch (const ScriptAbort& a) {
+    fill(a.error, 0, 0, std::string());
+    throw a.error;
+  } catch (const AutoError& e) {
+    fill(e, 0, 0, std::string());
+    throw AutoError(e.number(), e.description(), error_->Source);
+  } catch (const std::bad_alloc&) {
+    AutoError e(err::OutOfMemory);
+    fill(e, 0, 0, std::string());
+    throw e;
+  } catch (const std::exception& x) {
+    AutoError e(440, std::string("Automation error: ") + x.what(), kRuntimeErrorSource);
+    fill(e, 0, 0, std::string());
+    throw e;
+  }
+}
+
+// ---- modules
+
+Ref<ScriptModule> ScriptModules::Add(std::string_view name) {
+  if (Ref<ScriptModule> m = Item(name)) return m;
+  list_.push_back(owner_->newModule(std::string(name)));
+  return list_.back();
+}
+
+Ref<ScriptModule> ScriptModules::Item(std::string_view name) const {
+  for (const Ref<ScriptModule>& m : list_)
+    if (text::iequals(m->Name(), name)) return m;
+  return nullptr;
+}
+
+const MemberTable& ScriptModule::members() {
+  static const MemberTable t("Module", {
+      prop("Name", &ScriptModule::Name),
+      raw("AddCode", [](AutoObject& o, std::span<Variant> a) {
+        if (a.size() != 1) throw AutoError(err::WrongArgCount);
+        static_cast<ScriptModule&>(o).AddCode(toString(a[0]));
+        return Variant();
+      }),
+      raw("Run", [](AutoObject& o, std::span<Variant> a) {
+        if (a.empty()) throw AutoError(err::WrongArgCount);
+        return static_cast<ScriptModule&>(o).Run(toString(a[0]), std::vector<Variant>(a.begin() + 1, a.end()));
+      }),
+      raw("Eval", [](AutoObject& o, std::span<Variant> a) {
+        if (a.size() != 1) throw AutoError(err::WrongArgCount);
+        return static_cast<ScriptModule&>(o).Eval(toString(a[0]));
+      }),
+      raw("ExecuteStatement", [](AutoObject& o, std::span<Variant> a) {
+        if (a.size() != 1) throw AutoError(err::WrongArgCount);
+        static_cast<ScriptModule&>(o).ExecuteStatement(toString(a[0]));
+        return Variant();
+      }),
+      raw("Procedures", [](AutoObject& o, std::span<Variant>) {
+        std::vector<Variant> names;
+        for (const std::string& n : static_cast<ScriptModule&>(o).Procedures()) names.push_back(Variant(n));
+        return Variant(SafeArray::fromValues(std::move(names)));
+      }),
+  });
+  return t;
+}
+
+ScriptModule::ScriptModule(ScriptControl& owner, std::string name)
+    : owner_(&owner), name_(std::move(name)), module_(makeRef<Module>(name_, owner.runtime_)) {}
+
+namespace {
+[[noreturn]] void moduleGone() {
+  throw AutoError(err::InvalidProcedureCall, "The module was discarded by Reset", kRuntimeErrorSource);
+}
+}  // namespace
+
+void ScriptModule::AddCode(std::string_view code) {
+  if (!owner_) moduleGone();
+  owner_->guarded([&] {
+    std::unique_ptr<Unit> unit;
+    try {
+      unit = parse(code);
+      resolve(*unit, *module_);
+    } catch (const CompileError& e) {
+      SourceText src;
+      src.text.assign(code);
+      throw ScriptError(e, e.line(), e.column(), std::make_shared<SourceText>(std::move(src)));
+    }
+    runUnit(*module_, *unit);
+    return 0;
+  });
+}
+
+void ScriptModule::ExecuteStatement(std::string_view statements) { AddCode(statements); }
+
+std::vector<std::string> ScriptModule::Procedures() const { return module_->procedureNames(); }
+
+Variant ScriptModule::Run(std::string_view name, std::vector<Variant> args) {
+  if (!owner_) moduleGone();
+  return owner_->guarded([&] {
+    int g = module_->find(name);
+    if (g < 0 || module_->slot(static_cast<uint32_t>(g)).kind != GlobalKind::Procedure ||
+        !module_->slot(static_cast<uint32_t>(g)).proc)
+      throw AutoError(35);  // Sub or Function not defined
+    Ref<Procedure> p = module_->slot(static_cast<uint32_t>(g)).proc;
+    std::vector<Variant*> ptrs;
+    for (Variant& a : args) ptrs.push_back(&a);
+    return callProcedure(*module_, *p, nullptr, ptrs);
+  });
+}
+
+Variant ScriptModule::Eval(std::string_view expression) {
+  if (!owner_) moduleGone();
+  return owner_->guarded([&] {
+    std::string code = "Function " + std::string(kEvalName) + "()\n" + std::string(kEvalName) + " = " +
+                       std::string(expression) + "\nEnd Function\n";
+    std::unique_ptr<Unit> unit;
+    try {
+      unit = parse(code);
+      if (unit->procs.size() != 1 || !unit->top.empty()) throw CompileError(1002, 1, 1);
+      resolveDetached(*unit->procs[0], *module_);
+    } catch (const CompileError& e) {
+      SourceText src;
+      src.text.assign(expression);
+      throw ScriptError(e, 1, e.line() == 2 ? std::max(1, e.column() - static_cast<int>(kEvalName.size()) - 3) : 1,
+                        std::make_shared<SourceText>(std::move(src)));
+    }
+    return callProcedure(*module_, *unit->procs[0], nullptr, {});
+  });
+}
+
+}  // namespace vareru::vbs
