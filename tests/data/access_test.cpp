@@ -23,8 +23,8 @@ using vareru::test::rows;
 
 namespace {
 
-std::string nwind() { return (test::sharedData() / "access" / "nwind.mdb").string(); }
-std::string dateTest() { return (test::sharedData() / "access" / "DateTestDatabase.mdb").string(); }
+std::string nwind() { return test::sampleData("access/nwind.mdb").string(); }
+std::string dateTest() { return test::sampleData("access/DateTestDatabase.mdb").string(); }
 
 // The output of an mdbtools command.
 std::vector<std::string> toolLines(const std::string& command) {

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -20,7 +21,16 @@
 
 namespace vareru::test {
 
-inline std::filesystem::path sharedData() { return std::filesystem::path(VARERU_SHARED_DATA); }
+// A sample database file of the repository's data/ folder. A missing file stops the test
+// program at once: a test must never read an empty database in its place.
+inline std::filesystem::path sampleData(const std::string& relative) {
+  std::filesystem::path p = std::filesystem::path(VARERU_SAMPLE_DATA) / relative;
+  if (!std::filesystem::is_regular_file(p)) {
+    fprintf(stderr, "sample data file missing: %s\n", p.c_str());
+    std::abort();
+  }
+  return p;
+}
 
 // A folder for this test program's databases, made once.
 inline std::filesystem::path dataDir() {
@@ -36,7 +46,7 @@ inline std::filesystem::path dataDir() {
 inline std::string chinookSqlite() {
   static const std::string path = [] {
     auto p = (dataDir() / "chinook.db").string();
-    std::string script = readFile(sharedData() / "chinook" / "Chinook_Sqlite.sql");
+    std::string script = readFile(sampleData("chinook/Chinook_Sqlite.sql"));
     sqlite3* db = nullptr;
     sqlite3_open(p.c_str(), &db);
     char* err = nullptr;

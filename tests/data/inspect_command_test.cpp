@@ -61,7 +61,7 @@ TEST(InspectCommand, ShowsChinookInEveryDatabase) {
 }
 
 TEST(InspectCommand, ShowsAnAccessFileWithItsQueries) {
-  std::string nwind = (vareru::test::sharedData() / "access" / "nwind.mdb").string();
+  std::string nwind = vareru::test::sampleData("access/nwind.mdb").string();
   ToolRun text = inspect(shellQuoted(nwind));
   expectLines(text, {"DBMS: MS Jet", "\nTABLE Umsätze\n", "  OrderID         3 adInteger", "not null  auto-increment",
                      "primary key index PrimaryKey (OrderID, ProductID)", "\nVIEW Order Details Extended\n",

@@ -43,7 +43,7 @@ TEST(SqlSelectParser, ClassifiesTheSavedQueriesOfNwind) {
       {"Sales by Category", true, false, 3, "", ""},
       {"Summary of Sales by Quarter", true, true, 1, "", "INNER Orders.OrderID = Order Subtotals.OrderID"},
   };
-  auto db = makeRef<dao::DBEngine>()->OpenDatabase((test::sharedData() / "access" / "nwind.mdb").string(),
+  auto db = makeRef<dao::DBEngine>()->OpenDatabase(test::sampleData("access/nwind.mdb").string(),
                                                    Variant::missing(), Variant::missing(), Variant::missing());
   for (const auto& k : cases) {
     SCOPED_TRACE(k.query);
