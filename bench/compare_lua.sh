@@ -29,16 +29,8 @@ for i = 1, 3000000 do s = s + i % 7 end
 print(s)
 LUA
 
-seconds() {  # best of three runs, in seconds
-  local best="" start end
-  for _ in 1 2 3; do
-    start=$EPOCHREALTIME
-    "$@" > "$work/out.txt"
-    end=$EPOCHREALTIME
-    best=$(awk -v s="$start" -v e="$end" -v b="$best" 'BEGIN { t = e - s; if (b == "" || t < b) b = t; print b }')
-  done
-  echo "$best"
-}
+# seconds COMMAND...: the best of three runs, in seconds.
+source "$root/bench/best_of_three.sh"
 
 vbs=$(seconds "$tool" run "$work/loop.vbs")
 vbs_out=$(cat "$work/out.txt")

@@ -78,6 +78,18 @@ struct EngineState {
   // (DIZLanguage) and the advanced filters (DIZFilter).
   Ref<AutoObject> language;
   Ref<AutoObject> filters;
+
+  // The generation run's work folders below the documents folder (generate/work_folders.h);
+  // templateFolder above is the ScriptFolder among them.
+  std::string templateFileName;
+  std::string templateWorkFolder;
+  std::string extensionsWorkFolder;
+  std::string tempFolder;
+
+  // The script host of the generation run (AGScript, host/ag_script.h), or null. It holds the
+  // project and the other objects scripts see, so it is declared last: it goes first when the
+  // thread ends, while everything those objects use on their way out is still here.
+  Ref<AutoObject> scriptHost;
 };
 
 // The calling thread's engine state.

@@ -1,6 +1,8 @@
 // The table of every class a script or caller can create by name. Each subsystem declares the
 // creators of its classes; adding a creatable class is one line here.
 #include "core/ag_properties.h"
+#include "host/ag_script.h"
+#include "host/ag_user_script.h"
 #include "library/library.h"
 #include "template/diz_controls.h"
 #include "template/diz_filter.h"
@@ -25,6 +27,12 @@ const ClassFactory& libraryClasses() {
       {"DIZLanguage", []() -> Ref<AutoObject> { return makeRef<DIZLanguage>(); }},
       {"DIZKeyword", []() -> Ref<AutoObject> { return makeRef<DIZKeyword>(); }},
       {"DIZFilter", []() -> Ref<AutoObject> { return makeRef<DIZFilter>(); }},
+      {"AGScript", []() -> Ref<AutoObject> {
+         auto host = makeRef<AGScript>();
+         host->setClassFactory(&libraryClasses());
+         return host;
+       }},
+      {"AGUserScript", []() -> Ref<AutoObject> { return makeRef<AGUserScript>(); }},
   });
   return table;
 }

@@ -1,6 +1,7 @@
 #include "model/diz.h"
 
 #include "core/engine_state.h"
+#include "model/field_type_class.h"
 #include "model/registry_defaults.h"
 #include "support/common_utils.h"
 #include "support/diz_status.h"
@@ -103,6 +104,8 @@ std::string DIZ::ResolveScriptExtension(const std::string& ext) const {
   return ext == "*" ? scriptFileExtension : ext;
 }
 
+std::string DIZ::FldSrchOprs(int16_t ftype) const { return SearchOperators(ftype); }
+
 #define VARERU_SETTINGS_CLASS DIZ
 const MemberTable& DIZ::members() {
   static const MemberTable t("DIZ", {
@@ -119,6 +122,7 @@ const MemberTable& DIZ::members() {
       method("AddExtension", &DIZ::AddExtension),
       method("DeleteExtension", &DIZ::DeleteExtension),
       method("ResolveScriptExtension", &DIZ::ResolveScriptExtension),
+      method("FldSrchOprs", &DIZ::FldSrchOprs),
       method("LoadDefault", &DIZ::LoadDefault),
       method("SaveDefault", &DIZ::SaveDefault),
       method("Save", &DIZ::Save),

@@ -44,6 +44,8 @@ class DIZ : public AutoClass<DIZ>, public SettingsHolder {
   bool AddExtension(const std::string& sName, const std::string& sTemplate);
   bool DeleteExtension(const std::string& sName);
   std::string ResolveScriptExtension(const std::string& ext) const;
+  // The search operators offered for a field type: "USER SELECT" and one operator per line.
+  std::string FldSrchOprs(int16_t ftype) const;
 
   // Per-user defaults.
   void LoadDefault();
@@ -68,6 +70,10 @@ class DIZ : public AutoClass<DIZ>, public SettingsHolder {
   bool backupFile = false;      // "BackupFile"
   std::string userCode;         // "USERCODE"
   std::string scriptFileExtension = "asp";
+
+  // What the generation layer keeps with the project between runs: the control lists, the
+  // control loop's current table and field (generate/generation_context.h). Created there.
+  Ref<RefCounted> generationState;
 
  private:
   void BuildProjectSettings();
