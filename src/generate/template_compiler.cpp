@@ -15,6 +15,7 @@
 #include "template/ag_parser.h"
 #include "template/diz_filter.h"
 #include "template/diz_language.h"
+#include "template/template_session.h"
 
 namespace vareru {
 
@@ -163,6 +164,20 @@ std::string templateText(const std::string& list, const std::string& ext, std::s
   abortRun(tpl + ": " + engine().ProjErr);
 }
 
+// Session id of a template file with its includes expanded. A session, session end or include
+// that is not there ends the run: left out silently, it would leave a page without its part
+// and nothing to say why.
+std::string sessionText(const std::string& source, const std::string& id, const std::string& path) {
+  SessionMisses misses;
+  std::string piece = TemplateSession(source, id, ScriptFolder(), &misses);
+  if (!misses.any() || failed()) return piece;
+  if (misses.session) abortRun("Missing session \"" + id + "\" in \"" + path + "\". Generation aborted.");
+  if (misses.end)
+    abortRun("Missing end of session \"" + id + "\" (<!--##/session##-->) in \"" + path + "\". Generation aborted.");
+  abortRun("Missing include \"" + misses.includes.front() + "\" of session \"" + id + "\" in \"" + path +
+           "\" (template folder \"" + ScriptFolder() + "\"). Generation aborted.");
+}
+
 }  // namespace
 
 void CompileControl(GenerationContext& context, DIZControl& control, const std::string& scriptPath) {
@@ -182,10 +197,10 @@ void CompileControl(GenerationContext& context, DIZControl& control, const std::
       if (!s || !EvaluateCondition(context, s->SessCond())) continue;
       std::string piece;
       if (s->SessType() == "key") {
-        std::string sessionPath;
+        std::string sessionPath = tpl;
         const std::string source =
             s->SessIFile().empty() ? text : templateText(s->SessIFile(), s->SessExt(), sessionPath);
-        piece = makeRef<AGParser>()->GetSession(source, s->SessValue());
+        piece = sessionText(source, s->SessValue(), sessionPath);
       } else if (s->SessType() == "include") {
         piece = "<!--##=Include_File(\"" + s->SessValue() + "\",\"" + s->SessParm() + "\")##-->";
         piece += CRLF;

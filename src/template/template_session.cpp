@@ -92,7 +92,8 @@ struct ViewHash {
 
 class IncludeExpander {
  public:
-  IncludeExpander(std::string_view folder, std::string_view topSession) : folder_(folder) {
+  IncludeExpander(std::string_view folder, std::string_view topSession, SessionMisses* misses)
+      : folder_(folder), misses_(misses) {
     chain_.emplace_back(topSession);
   }
 
@@ -135,7 +136,11 @@ class IncludeExpander {
     auto it = targets_.find(arg);
     if (it == targets_.end()) it = targets_.emplace(std::string(arg), resolve(arg)).first;
     const Target& t = it->second;
-    if (!t.found) return;
+    if (!t.found) {
+      if (misses_ && std::find(misses_->includes.begin(), misses_->includes.end(), arg) == misses_->includes.end())
+        misses_->includes.emplace_back(arg);
+      return;
+    }
     if (std::find(active_.begin(), active_.end(), t.key) != active_.end()) {
       fail("***Circular include: " + chainText() + " > " + t.name + "! Generation failed!");
       return;
@@ -192,6 +197,7 @@ class IncludeExpander {
   }
 
   std::string folder_;
+  SessionMisses* misses_;
   std::unordered_map<std::string, std::unique_ptr<SourceFile>> files_;
   std::unordered_map<std::string, Target, ViewHash, std::equal_to<>> targets_;
   std::unordered_map<std::string, size_t> keys_;
@@ -203,18 +209,25 @@ class IncludeExpander {
 
 }  // namespace
 
-std::string TemplateSession(std::string_view src, std::string_view id, std::string_view folder) {
+std::string TemplateSession(std::string_view src, std::string_view id, std::string_view folder,
+                            SessionMisses* misses) {
   size_t content = npos;
   walkSessionTags(src, [&](std::string_view tagId, size_t c) {
     if (!text::iequals(tagId, id)) return false;
     content = c;
     return true;
   });
-  if (content == npos) return {};
+  if (content == npos) {
+    if (misses) misses->session = true;
+    return {};
+  }
   const size_t end = tpl::findDirective(src, kSessionEnd, content);
-  if (end == npos) return {};
+  if (end == npos) {
+    if (misses) misses->end = true;
+    return {};
+  }
   std::string out;
-  IncludeExpander(folder, id).expand(src.substr(content, end - content), out);
+  IncludeExpander(folder, id, misses).expand(src.substr(content, end - content), out);
   return out;
 }
 

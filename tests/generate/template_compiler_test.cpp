@@ -191,3 +191,35 @@ TEST_F(Compiler, ExpandingTextUsesAHostOfItsOwnWhenNoRunIsGoing) {
   EXPECT_EQ(ExpandTemplateText(*context, "<!--##=PROJ.ProjName##-->"), "shop");
   EXPECT_EQ(sharedScriptHost(), host);
 }
+
+TEST_F(Compiler, MissingSessionsAndIncludesEndTheRunWithTheirNames) {
+  DIZControl& c = control(1);
+  auto key = makeRef<DIZSession>();
+  key->setSessType("key");
+  key->setSessValue("body");
+  c.Sessions()->AddSession(key, "", "");
+  const std::string tpl = joinPath(ScriptFolder(), "list.htm");
+  const struct {
+    const char* text;
+    std::string message;
+  } cases[] = {
+      {"<!--##session head##-->H<!--##/session##-->",
+       "Missing session \"body\" in \"" + tpl + "\". Generation aborted."},
+      {"<!--##session body##-->B", "Missing end of session \"body\" (<!--##/session##-->) in \"" + tpl +
+                                       "\". Generation aborted."},
+      {"<!--##session body##-->B<!--##include parts.inc/foot##--><!--##/session##-->",
+       "Missing include \"parts.inc/foot\" of session \"body\" in \"" + tpl + "\" (template folder \"" +
+           ScriptFolder() + "\"). Generation aborted."},
+  };
+  for (const auto& k : cases) {
+    templateFile("list.htm", k.text);
+    engine().ProjErr.clear();
+    EXPECT_EQ(compile(c), -1) << k.text;
+    EXPECT_EQ(engine().ProjErr, k.message);
+  }
+  // With the included file there, the session compiles.
+  templateFile("parts.inc", "<!--##session foot##-->F<!--##/session##-->");
+  engine().ProjErr.clear();
+  EXPECT_EQ(compile(c), 0) << engine().ProjErr;
+  EXPECT_NE(test::readFile(diskPath(TempScriptPath(c))).find("zvAr(1) = \"BF\""), std::string::npos);
+}

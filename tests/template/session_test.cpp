@@ -126,3 +126,22 @@ TEST(GetSession, StopsAnExpansionThatMultipliesItself) {
   EXPECT_LE(out.size(), kMaxExpansionWork);
   setTemplateFolder("");
 }
+
+TEST(TemplateSession, ReportsWhatItCouldNotFindWhenAsked) {
+  const auto dir = test::freshDir("session_misses");
+  test::writeFile(dir / "inc.htm", "<!--##session a##-->A<!--##/session##-->");
+  SessionMisses m;
+  EXPECT_EQ(TemplateSession("<!--##session s##-->x<!--##include inc.htm/a##--><!--##include inc.htm/b##-->"
+                            "<!--##include none.htm/a##--><!--##include noslash##--><!--##include inc.htm/b##-->"
+                            "<!--##/session##-->",
+                            "s", dir.string(), &m),
+            "xA");
+  EXPECT_FALSE(m.session);
+  EXPECT_FALSE(m.end);
+  EXPECT_EQ(m.includes, (std::vector<std::string>{"inc.htm/b", "none.htm/a", "noslash"}));
+  SessionMisses absent, open;
+  TemplateSession("<!--##session t##-->", "s", dir.string(), &absent);
+  EXPECT_TRUE(absent.session);
+  TemplateSession("<!--##session s##-->x", "s", dir.string(), &open);
+  EXPECT_TRUE(open.end);
+}
