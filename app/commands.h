@@ -12,5 +12,6 @@ struct ExitCode {
 // Add one line per subcommand (and its file beside this one).
 void addRunCommand(CLI::App& app, ExitCode& exit);
 void addInspectCommand(CLI::App& app, ExitCode& exit);
+void addDemoCommand(CLI::App& app, ExitCode& exit);
 
 }  // namespace vareru::app

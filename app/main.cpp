@@ -17,6 +17,7 @@ int main(int argc, char** argv) {
   // Subcommands register here, one line each.
   vareru::app::addRunCommand(app, exit);
   vareru::app::addInspectCommand(app, exit);
+  vareru::app::addDemoCommand(app, exit);
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& e) {

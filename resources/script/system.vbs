@@ -148,16 +148,24 @@ Function SqlLiteral(s)
 End Function
 
 ' Returns sName between the database's quote characters (DBQuoteS, DBQuoteE, for example
-' [Order Details] or "Order Details"), a closing quote character inside the name doubled; the
-' name alone when the database has no quote characters.
+' [Order Details] or "Order Details"), a closing quote character inside the name doubled. A
+' database without quote characters (SQLite and PostgreSQL under automatic quoting) gets the
+' name alone when it is a plain identifier, else the standard double quotes: a name with a
+' space, or one PostgreSQL would fold to lower case, needs them to be found at all.
 Function QuoteName(sName)
-  Dim qs, qe, n
+  Dim qs, qe, n, re
   n = zvText(sName)
   qs = zvText(DB.DBQuoteS)
   qe = zvText(DB.DBQuoteE)
   If qs = "" And qe = "" Then
-    QuoteName = n
-    Exit Function
+    Set re = New RegExp
+    re.Pattern = "^[A-Za-z_][A-Za-z0-9_]*$"
+    If re.Test(n) And Not (InStr(1, zvText(DB.DBDBMSName), "PostgreSQL", 1) > 0 And LCase(n) <> n) Then
+      QuoteName = n
+      Exit Function
+    End If
+    qs = """"
+    qe = """"
   End If
   If qe <> "" Then n = Replace(n, qe, qe & qe)
   QuoteName = qs & n & qe
@@ -384,19 +392,11 @@ Function FieldVar()
   FieldVar = FieldVarOf(FIELD)
 End Function
 
-' Returns the name of field fld quoted for SQL: its own quote characters (FldQuoteS,
-' FldQuoteE) when it has them, else the database's.
+' Returns the name of field fld quoted for SQL (QuoteName). FldQuoteS and FldQuoteE are not
+' used here: they delimit the field's literal values ("'" for text, "#" for Access dates), so
+' a name between them would be a text constant, not the column.
 Function QuotedFieldNameOf(fld)
-  Dim qs, qe, n
-  qs = zvText(fld.FldQuoteS)
-  qe = zvText(fld.FldQuoteE)
-  n = zvText(fld.FldName)
-  If qs = "" And qe = "" Then
-    QuotedFieldNameOf = QuoteName(n)
-  Else
-    If qe <> "" Then n = Replace(n, qe, qe & qe)
-    QuotedFieldNameOf = qs & n & qe
-  End If
+  QuotedFieldNameOf = QuoteName(zvText(fld.FldName))
 End Function
 
 ' Returns the name of the current field quoted for SQL.
@@ -450,23 +450,35 @@ Function FieldIsMemo()
   FieldIsMemo = (t = 201 Or t = 203)
 End Function
 
-' Returns the lines of field fld's value list (FldTagValues: "value,label" lines) as an array
-' of two-element arrays (value, label); a line without "," is its own label.
+' Returns the lines of field fld's value list (FldTagValues) as an array of two-element arrays
+' (value, label). A line is "value,label", or "value","label" with each part in double quotes
+' (as the field defaults write Boolean lists), or a single value that is its own label.
 Function TagValuesOf(fld)
-  Dim lines, i, p, out(), n, line
+  Dim lines, i, p, out(), n, line, v, l
   lines = Split(Replace(zvText(fld.FldTagValues), vbCrLf, vbLf), vbLf)
   ReDim out(-1)
   n = 0
   For i = 0 To UBound(lines)
-    line = lines(i)
-    If Trim(line) <> "" Then
+    line = Trim(lines(i))
+    If line <> "" Then
       ReDim Preserve out(n)
-      p = InStr(line, ",")
-      If p > 0 Then
-        out(n) = Array(Left(line, p - 1), Mid(line, p + 1))
+      p = InStr(line, """,""")
+      If Left(line, 1) = """" And p > 0 Then
+        v = Replace(Mid(line, 2, p - 2), """""", """")
+        l = Mid(line, p + 3)
+        If Right(l, 1) = """" Then l = Left(l, Len(l) - 1)
+        l = Replace(l, """""", """")
       Else
-        out(n) = Array(line, line)
+        p = InStr(line, ",")
+        If p > 0 Then
+          v = Left(line, p - 1)
+          l = Mid(line, p + 1)
+        Else
+          v = line
+          l = line
+        End If
       End If
+      out(n) = Array(v, l)
       n = n + 1
     End If
   Next

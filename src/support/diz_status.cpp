@@ -1,6 +1,7 @@
 #include "support/diz_status.h"
 
 #include <filesystem>
+#include <vector>
 
 #include "core/engine_state.h"
 #include "core/text.h"
@@ -93,10 +94,19 @@ std::string DIZStatus::codeArgument(const std::string& lang) {
 }
 
 std::string builtInCode(std::string_view code) {
-  const char* name = code == "VB" ? "script/system.vbs" : code == "VL" ? "script/validate.vbs" : nullptr;
-  if (!name) return std::string();
-  std::string_view text = resources::find(name).value_or(std::string_view());
-  return std::string(text.substr(0, text.find('\0')));
+  // The system code is the general functions followed by the page helpers of the default
+  // template package, which build on them.
+  std::vector<const char*> names;
+  if (code == "VB") names = {"script/system.vbs", "script/pages.vbs"};
+  else if (code == "VL") names = {"script/validate.vbs"};
+  std::string out;
+  for (const char* name : names) {
+    std::string_view text = resources::find(name).value_or(std::string_view());
+    text = text.substr(0, text.find('\0'));
+    out.append(text);
+    if (!text.empty() && text.back() != '\n') out += "\r\n";
+  }
+  return out;
 }
 
 std::string DIZStatus::GetSysCode(const Variant& Lang) { return builtInCode(codeArgument(toString(Lang))); }

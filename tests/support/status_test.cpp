@@ -120,7 +120,10 @@ TEST(DIZStatus, VersionsAndBuiltInCode) {
   EXPECT_EQ(DIZStatus::codeArgument("VBX"), "VB");
   EXPECT_EQ(DIZStatus::codeArgument(""), "  ");
   EXPECT_EQ(DIZStatus::codeArgument("äöü"), "äö");
-  EXPECT_EQ(s->GetSysCode(Variant("VB")), std::string(*resources::find("script/system.vbs")));
+  // The system code is the general functions, then the page helpers of the default template package.
+  const std::string vb = s->GetSysCode(Variant("VB"));
+  EXPECT_EQ(vb.substr(0, resources::find("script/system.vbs")->size()), std::string(*resources::find("script/system.vbs")));
+  EXPECT_NE(vb.find(std::string(*resources::find("script/pages.vbs"))), std::string::npos);
   EXPECT_EQ(s->GetSysCode(Variant("VLX")), std::string(*resources::find("script/validate.vbs")));
   EXPECT_EQ(s->GetSysCode(Variant("V")), "");
   EXPECT_EQ(s->GetSysCode(Variant("XX")), "");
