@@ -23,13 +23,23 @@ Variant::Variant(std::string&& s) : type_(VT::String) {
   u_.s->addRef();
 }
 
+Variant Variant::fromBytes(std::string bytes) {
+  Variant v(std::move(bytes));
+  v.type_ = VT::ByteArray;
+  return v;
+}
+
+Variant Variant::fromBytes(const void* data, size_t size) {
+  return fromBytes(std::string(static_cast<const char*>(data), size));
+}
+
 Variant::Variant(Ref<AutoObject> o) noexcept : type_(VT::Object) { u_.o = o.detach(); }
 
 Variant::Variant(Ref<SafeArray> a) noexcept : type_(VT::Array) { u_.a = a.detach(); }
 
 void Variant::addRefRef() const noexcept {
   switch (type_) {
-    case VT::String: u_.s->addRef(); break;
+    case VT::String: case VT::ByteArray: u_.s->addRef(); break;
     case VT::Object: if (u_.o) u_.o->addRef(); break;
     case VT::Array: u_.a->addRef(); break;
     default: break;
@@ -38,7 +48,7 @@ void Variant::addRefRef() const noexcept {
 
 void Variant::releaseRef() noexcept {
   switch (type_) {
-    case VT::String: u_.s->release(); break;
+    case VT::String: case VT::ByteArray: u_.s->release(); break;
     case VT::Object: if (u_.o) u_.o->release(); break;
     case VT::Array: u_.a->release(); break;
     default: break;
@@ -57,6 +67,10 @@ bool Variant::isNumeric() const noexcept {
 
 const std::string& Variant::stringValue() const noexcept {
   return type_ == VT::String ? u_.s->s : kEmptyString;
+}
+
+const std::string& Variant::bytesValue() const noexcept {
+  return type_ == VT::String || type_ == VT::ByteArray ? u_.s->s : kEmptyString;
 }
 
 std::string& Variant::mutableString() {
@@ -92,7 +106,7 @@ bool Variant::sameAs(const Variant& o) const {
     case VT::Single: return u_.f == o.u_.f;
     case VT::Double: case VT::Date: return u_.d == o.u_.d;
     case VT::Currency: return u_.cy == o.u_.cy;
-    case VT::String: return u_.s->s == o.u_.s->s;
+    case VT::String: case VT::ByteArray: return u_.s->s == o.u_.s->s;
     case VT::Object: return u_.o == o.u_.o;
     case VT::Array: {
       if (u_.a == o.u_.a) return true;
@@ -209,12 +223,14 @@ std::string typeName(const Variant& v) {
     case VT::Boolean: return "Boolean";
     case VT::Byte: return "Byte";
     case VT::Array: return "Variant()";
+    case VT::ByteArray: return "Byte()";
     default: return "Unknown";
   }
 }
 
 int32_t varType(const Variant& v) {
   if (v.isArray()) return 8192 + 12;
+  if (v.isByteArray()) return 8192 + 17;
   return static_cast<int32_t>(v.type());
 }
 

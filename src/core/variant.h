@@ -1,7 +1,7 @@
 #pragma once
 // Variant: the dynamic value of the object model and of scripts. It holds what an automation
 // VARIANT holds (Empty, Null, Boolean, Byte, Integer, Long, Single, Double, Currency, Date,
-// String, Object, Error and arrays of Variants) in 16 bytes. Numbers never allocate; texts and
+// String, Object, Error, arrays of Variants and arrays of Bytes) in 16 bytes. Numbers never allocate; texts and
 // arrays are shared and copied on write, so passing values around is cheap and `s = s & x` can
 // append in place when the text has one owner.
 #include <cstdint>
@@ -33,6 +33,11 @@ enum class VT : uint16_t {
   Variant = 12,
   Byte = 17,
   Array = 0x2000,
+  // An array of Bytes (binary data: uploads, BLOB columns, streams). Its bytes are kept packed,
+  // in the same shared store a text uses, so turning binary data into a text and back copies
+  // nothing. Scripts read it only through the byte functions (MidB, AscB...), as in VBScript,
+  // where indexing a byte array is a type mismatch.
+  ByteArray = 0x2000 | 17,
 };
 
 // Currency: a 64-bit integer holding the value times 10,000.
@@ -84,6 +89,9 @@ class Variant {
   static Variant null() noexcept { Variant v; v.type_ = VT::Null; return v; }
   static Variant nothing() noexcept { return Variant(Ref<AutoObject>()); }
   static Variant missing() noexcept { return Variant(ErrorCode{ErrorCode::kParamNotFound}); }
+  // A byte array holding these bytes.
+  static Variant fromBytes(std::string bytes);
+  static Variant fromBytes(const void* data, size_t size);
 
   // Copies and assignments are inline: numbers are copied bit for bit, which arithmetic in
   // script loops depends on for speed.
@@ -121,6 +129,7 @@ class Variant {
   bool isString() const noexcept { return type_ == VT::String; }
   bool isObject() const noexcept { return type_ == VT::Object; }
   bool isArray() const noexcept { return type_ == VT::Array; }
+  bool isByteArray() const noexcept { return type_ == VT::ByteArray; }
   bool isMissing() const noexcept { return type_ == VT::Error && u_.l == ErrorCode::kParamNotFound; }
   // Integer, Long, Byte, Single, Double, Currency (not Boolean, not Date).
   bool isNumeric() const noexcept;
@@ -136,6 +145,8 @@ class Variant {
   Date dateValue() const noexcept { return Date{u_.d}; }
   int32_t errorValue() const noexcept { return u_.l; }
   const std::string& stringValue() const noexcept;
+  // The bytes of a byte array or of a text; empty for anything else.
+  const std::string& bytesValue() const noexcept;
   // The text for writing; unshares it first, so appending in place is safe.
   std::string& mutableString();
   AutoObject* objectValue() const noexcept { return type_ == VT::Object ? u_.o : nullptr; }
@@ -153,7 +164,9 @@ class Variant {
 
  private:
   struct StringRep;
-  bool hasRef() const noexcept { return type_ == VT::String || type_ == VT::Object || type_ == VT::Array; }
+  bool hasRef() const noexcept {
+    return type_ == VT::String || type_ == VT::Object || type_ == VT::Array || type_ == VT::ByteArray;
+  }
   void releaseRef() noexcept;
   void addRefRef() const noexcept;
 
@@ -224,7 +237,7 @@ void releaseDeferred(std::vector<Variant>& values) noexcept;
 
 // The VBScript type name of a value ("Empty", "Long", "String", the class name of an object...).
 std::string typeName(const Variant& v);
-// The VarType() number (arrays: 8192 + 12).
+// The VarType() number (arrays: 8192 + 12, byte arrays 8192 + 17).
 int32_t varType(const Variant& v);
 
 }  // namespace vareru

@@ -308,6 +308,8 @@ std::string toString(const Variant& v) {
     case VT::Currency: return formatCurrency(v.currencyValue());
     case VT::Date: return datetime::formatGeneral(v.doubleValue());
     case VT::String: return v.stringValue();
+    // A byte array turns into the text of its bytes, as VBScript turns one into a string.
+    case VT::ByteArray: return v.bytesValue();
     case VT::Object: return toString(valueOf(v));
     default: mismatch();
   }

@@ -1,6 +1,7 @@
 #include "data/value_text.h"
 
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 
@@ -114,12 +115,13 @@ std::optional<double> parseDecimal(std::string_view s) {
   return d;
 }
 
-Variant byteArray(const void* data, size_t size) {
-  std::vector<Variant> bytes;
-  bytes.reserve(size);
-  const auto* p = static_cast<const uint8_t*>(data);
-  for (size_t i = 0; i < size; ++i) bytes.emplace_back(p[i]);
-  return Variant(SafeArray::fromValues(std::move(bytes)));
+std::string formatIsoDateTime(double serial) {
+  datetime::Parts p = datetime::split(serial);
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "%04d-%02d-%02d %02d:%02d:%02d", p.year, p.month, p.day, p.hour, p.minute, p.second);
+  return buf;
 }
+
+Variant byteArray(const void* data, size_t size) { return Variant::fromBytes(data, size); }
 
 }  // namespace vareru::data

@@ -14,6 +14,7 @@ constexpr TableFn kTopics[] = {
     conversionBuiltins,
     inspectionBuiltins,
     stringBuiltins,
+    byteBuiltins,
     arrayBuiltins,
     objectBuiltins,
     searchBuiltins,

@@ -51,6 +51,7 @@ struct BuiltinClassDef {
 std::span<const BuiltinDef> conversionBuiltins();
 std::span<const BuiltinDef> inspectionBuiltins();
 std::span<const BuiltinDef> stringBuiltins();
+std::span<const BuiltinDef> byteBuiltins();
 std::span<const BuiltinDef> arrayBuiltins();
 std::span<const BuiltinDef> objectBuiltins();
 std::span<const BuiltinDef> searchBuiltins();

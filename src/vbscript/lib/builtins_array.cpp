@@ -22,13 +22,25 @@ const SafeArray& arrayArg(std::span<Variant> a, size_t& dim) {
   return arr;
 }
 
+// A byte array has one dimension, numbered from 0.
+bool byteArrayBound(std::span<Variant> a, int32_t& upper) {
+  if (!a[0].isByteArray()) return false;
+  if (given(a, 1) && toLong(a[1]) != 1) throw AutoError(err::SubscriptOutOfRange);
+  upper = static_cast<int32_t>(a[0].bytesValue().size()) - 1;
+  return true;
+}
+
 Variant fnLBound(CallContext&, std::span<Variant> a) {
+  int32_t upper;
+  if (byteArrayBound(a, upper)) return Variant(int32_t{0});
   size_t dim;
   const SafeArray& arr = arrayArg(a, dim);
   return Variant(arr.lbound(dim));
 }
 
 Variant fnUBound(CallContext&, std::span<Variant> a) {
+  int32_t upper;
+  if (byteArrayBound(a, upper)) return Variant(upper);
   size_t dim;
   const SafeArray& arr = arrayArg(a, dim);
   return Variant(arr.ubound(dim));

@@ -13,7 +13,7 @@ Variant fnVarType(CallContext&, std::span<Variant> a) {
 Variant fnIsEmpty(CallContext&, std::span<Variant> a) { return Variant(a[0].isEmpty()); }
 Variant fnIsNull(CallContext&, std::span<Variant> a) { return Variant(a[0].isNull()); }
 Variant fnIsObject(CallContext&, std::span<Variant> a) { return Variant(a[0].isObject()); }
-Variant fnIsArray(CallContext&, std::span<Variant> a) { return Variant(a[0].isArray()); }
+Variant fnIsArray(CallContext&, std::span<Variant> a) { return Variant(a[0].isArray() || a[0].isByteArray()); }
 
 Variant fnIsNumeric(CallContext&, std::span<Variant> a) {
   if (a[0].isObject()) {

@@ -1,4 +1,4 @@
-// Character and text functions: Len, LenB, Chr, ChrB, ChrW, Asc, AscB, AscW, LCase, UCase,
+// Character and text functions: Len, Chr, ChrW, Asc, AscW, LCase, UCase,
 // Left, Right, Mid, LTrim, RTrim, Trim, Space, String, StrComp, StrReverse, Escape, Unescape.
 // Texts are UTF-8 inside; lengths and positions count characters. Chr and Asc use the ANSI
 // code page of locale 1033 (Windows-1252), so Chr(128) is the euro sign as scripts expect.
@@ -20,13 +20,6 @@ std::string charText(char32_t c) {
   return s;
 }
 
-// UTF-16 code units of a text: what LenB and AscW measure.
-size_t utf16Units(std::string_view s) {
-  size_t n = 0;
-  for (size_t i = 0; i < s.size();) n += text::decode(s, i) > 0xFFFF ? 2 : 1;
-  return n;
-}
-
 char32_t firstChar(const Variant& arg) {
   Variant v = plain(arg);
   if (v.isNull()) throw AutoError(err::InvalidUseOfNull);
@@ -42,23 +35,10 @@ Variant fnLen(CallContext&, std::span<Variant> a) {
   return Variant(static_cast<int32_t>(text::length(v.isString() ? v.stringValue() : toString(v))));
 }
 
-Variant fnLenB(CallContext&, std::span<Variant> a) {
-  Variant v = plain(a[0]);
-  if (v.isNull()) return Variant::null();
-  return Variant(static_cast<int32_t>(2 * utf16Units(toString(v))));
-}
-
 Variant fnChr(CallContext&, std::span<Variant> a) {
   int32_t code = toLong(a[0]);
   if (code < 0 || code > 255) throw AutoError(err::InvalidProcedureCall);
   return Variant(charText(fromAnsi(static_cast<uint8_t>(code))));
-}
-
-// A text holding the one byte `code`: without byte strings, the character of that code.
-Variant fnChrB(CallContext&, std::span<Variant> a) {
-  int32_t code = toLong(a[0]);
-  if (code < 0 || code > 255) throw AutoError(err::InvalidProcedureCall);
-  return Variant(charText(static_cast<char32_t>(code)));
 }
 
 Variant fnChrW(CallContext&, std::span<Variant> a) {
@@ -70,13 +50,6 @@ Variant fnChrW(CallContext&, std::span<Variant> a) {
 
 Variant fnAsc(CallContext&, std::span<Variant> a) {
   return Variant(static_cast<int16_t>(toAnsi(firstChar(a[0]))));
-}
-
-// The low byte of the first UTF-16 code unit.
-Variant fnAscB(CallContext&, std::span<Variant> a) {
-  char32_t c = firstChar(a[0]);
-  if (c > 0xFFFF) c = 0xD800 + ((c - 0x10000) >> 10);
-  return Variant(static_cast<int16_t>(c & 0xFF));
 }
 
 // The first UTF-16 code unit as a signed 16-bit number, as the language returns it.
@@ -288,12 +261,9 @@ Variant fnUnescape(CallContext&, std::span<Variant> a) {
 
 const BuiltinDef kTable[] = {
     {"Len", fnLen, 1, 1},
-    {"LenB", fnLenB, 1, 1},
     {"Chr", fnChr, 1, 1},
-    {"ChrB", fnChrB, 1, 1},
     {"ChrW", fnChrW, 1, 1},
     {"Asc", fnAsc, 1, 1},
-    {"AscB", fnAscB, 1, 1},
     {"AscW", fnAscW, 1, 1},
     {"LCase", caseMap<text::lower>, 1, 1},
     {"UCase", caseMap<text::upper>, 1, 1},
