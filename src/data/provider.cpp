@@ -42,6 +42,25 @@ std::vector<std::string> ProviderConnection::views() {
   return out;
 }
 
+std::unique_ptr<RowSource> ProviderConnection::executeBound(const std::string& sql, std::span<const BoundValue> params,
+                                                            int32_t timeoutSeconds) {
+  if (params.empty()) return execute(sql, timeoutSeconds);
+  throw ProviderError(hr::NotSupported, "This provider cannot bind parameters to a statement.", "ADODB.Command");
+}
+
+void ProviderConnection::beginTransaction() { execute("BEGIN TRANSACTION", 0); }
+void ProviderConnection::commitTransaction() { execute("COMMIT", 0); }
+void ProviderConnection::rollbackTransaction() { execute("ROLLBACK", 0); }
+
+std::string ProviderConnection::quoteIdentifier(std::string_view name) {
+  std::string out = "\"";
+  for (char c : name) {
+    if (c == '"') out += '"';
+    out += c;
+  }
+  return out + '"';
+}
+
 std::shared_ptr<ProviderConnection> openProvider(const std::string& connectionString, const OpenOptions& options) {
   ConnectionString cs(connectionString);
   switch (providerKindOf(cs)) {

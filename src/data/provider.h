@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -134,12 +135,34 @@ struct OpenOptions {
   int32_t commandTimeout = 30;     // seconds; 0 waits without limit
 };
 
+// A value bound to a "?" marker of a statement, with the ADO type the caller gave it (ado::Empty
+// when it gave none: the value's own type decides).
+struct BoundValue {
+  Variant value;
+  int32_t adoType = ado::Empty;
+};
+
 class ProviderConnection : public std::enable_shared_from_this<ProviderConnection> {
  public:
   virtual ~ProviderConnection() = default;
   virtual ProviderInfo info() = 0;
   // Runs a statement; statements without rows give a source without columns.
   virtual std::unique_ptr<RowSource> execute(const std::string& sql, int32_t timeoutSeconds) = 0;
+  // Runs one statement with values bound to its "?" markers: the values travel beside the text,
+  // never inside it, so no value can change what the statement does. Without parameters this is
+  // execute(); a provider that cannot bind refuses parameters.
+  virtual std::unique_ptr<RowSource> executeBound(const std::string& sql, std::span<const BoundValue> params,
+                                                  int32_t timeoutSeconds);
+  // Rows changed by the last statement that ran; -1 when the provider cannot tell.
+  virtual int64_t rowsAffected() { return -1; }
+  // The key the database gave the row most recently inserted on this connection, if it can tell.
+  virtual std::optional<int64_t> lastInsertId() { return std::nullopt; }
+  // Transactions: the default runs the standard statements.
+  virtual void beginTransaction();
+  virtual void commitTransaction();
+  virtual void rollbackTransaction();
+  // An identifier quoted the way this database reads one (an embedded quote doubled).
+  virtual std::string quoteIdentifier(std::string_view name);
   virtual std::vector<TableEntry> tables(const CatalogFilter& f) = 0;
   virtual std::vector<ColumnEntry> columns(const CatalogFilter& f) = 0;
   virtual std::vector<KeyEntry> primaryKeys(const CatalogFilter& f) = 0;

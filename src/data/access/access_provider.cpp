@@ -2,6 +2,7 @@
 // columns, keys and indexes come from the file's table definitions; the views are the saved
 // select queries; statements run on the file's rows (access_select.cpp).
 #include <algorithm>
+#include <cctype>
 
 #include "core/text.h"
 #include "data/access/access_catalog.h"
@@ -11,6 +12,22 @@
 namespace vareru::data {
 
 namespace {
+
+// mdbtools reads Access files but cannot write them: a statement that would change the file
+// is refused with the reason, instead of failing later as a syntax error.
+void refuseWrites(const std::string& sql) {
+  size_t i = 0;
+  while (i < sql.size() && (std::isspace(static_cast<unsigned char>(sql[i])) || sql[i] == '(')) ++i;
+  size_t j = i;
+  while (j < sql.size() && std::isalpha(static_cast<unsigned char>(sql[j]))) ++j;
+  std::string verb = text::lower(sql.substr(i, j - i));
+  if (verb == "insert" || verb == "update" || verb == "delete" || verb == "create" || verb == "drop" ||
+      verb == "alter")
+    throw ProviderError(hr::Fail,
+                        "Cannot update. Database or object is read-only: Access files are read here through "
+                        "mdbtools, which cannot write them.",
+                        "Vareru Access Provider");
+}
 
 class AccessConnection : public ProviderConnection {
  public:
@@ -23,8 +40,13 @@ class AccessConnection : public ProviderConnection {
   }
 
   std::unique_ptr<RowSource> execute(const std::string& sql, int32_t) override {
+    refuseWrites(sql);
     return runAccessSelect(*catalog_, sql);
   }
+  void beginTransaction() override {}
+  void commitTransaction() override {}
+  void rollbackTransaction() override {}
+  std::string quoteIdentifier(std::string_view name) override { return "[" + std::string(name) + "]"; }
 
   std::vector<TableEntry> tables(const CatalogFilter& f) override {
     std::vector<TableEntry> out;

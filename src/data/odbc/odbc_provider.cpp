@@ -9,10 +9,12 @@
 
 #include <algorithm>
 #include <cstring>
+#include <deque>
 #include <map>
 
 #include "core/date_time.h"
 #include "core/text.h"
+#include "core/variant_convert.h"
 #include "data/odbc/odbc_types.h"
 #include "data/provider.h"
 #include "data/value_text.h"
@@ -354,7 +356,63 @@ class OdbcConnection : public ProviderConnection {
     Handle stmt = newStatement(timeoutSeconds);
     WString w = toW(sql);
     check(SQLExecDirectW(stmt.get(), w.data(), static_cast<SQLINTEGER>(w.size())), stmt, "SQLExecDirect");
+    noteRowCount(stmt);
     return std::make_unique<OdbcRows>(shared_from_this(), std::move(stmt));
+  }
+
+  std::unique_ptr<RowSource> executeBound(const std::string& sql, std::span<const BoundValue> params,
+                                          int32_t timeoutSeconds) override {
+    if (params.empty()) return execute(sql, timeoutSeconds);
+    Handle stmt = newStatement(timeoutSeconds);
+    WString w = toW(sql);
+    check(SQLPrepareW(stmt.get(), w.data(), static_cast<SQLINTEGER>(w.size())), stmt, "SQLPrepare");
+    // The buffers must stay where they are until the statement has run.
+    std::deque<ParamBuffer> buffers;
+    for (size_t i = 0; i < params.size(); ++i) bindParameter(stmt, static_cast<SQLUSMALLINT>(i + 1), params[i], buffers.emplace_back());
+    check(SQLExecute(stmt.get()), stmt, "SQLExecute");
+    noteRowCount(stmt);
+    return std::make_unique<OdbcRows>(shared_from_this(), std::move(stmt));
+  }
+
+  int64_t rowsAffected() override { return lastRowCount_; }
+
+  std::optional<int64_t> lastInsertId() override {
+    std::string dbms = text::lower(infoText(SQL_DBMS_NAME));
+    const char* query = dbms.find("postgres") != std::string::npos                                       ? "SELECT lastval()"
+                        : dbms.find("mysql") != std::string::npos || dbms.find("maria") != std::string::npos ? "SELECT LAST_INSERT_ID()"
+                        : dbms.find("sqlite") != std::string::npos                                         ? "SELECT last_insert_rowid()"
+                        : dbms.find("sql server") != std::string::npos                                     ? "SELECT @@IDENTITY"
+                                                                                                           : nullptr;
+    if (!query) return std::nullopt;
+    int64_t saved = lastRowCount_;
+    try {
+      auto rows = execute(query, commandTimeout_);
+      lastRowCount_ = saved;
+      std::vector<Variant> row;
+      if (rows->fetch(row) && !row.empty() && !row[0].isNull()) return static_cast<int64_t>(toDouble(row[0]));
+    } catch (const ProviderError&) {
+      // No row was inserted with a generated key in this session: there is nothing to tell.
+    }
+    lastRowCount_ = saved;
+    return std::nullopt;
+  }
+
+  void beginTransaction() override {
+    check(SQLSetConnectAttrW(dbc_.get(), SQL_ATTR_AUTOCOMMIT, reinterpret_cast<SQLPOINTER>(SQL_AUTOCOMMIT_OFF), SQL_IS_UINTEGER),
+          dbc_, "SQLSetConnectAttr");
+  }
+  void commitTransaction() override { endTransaction(SQL_COMMIT); }
+  void rollbackTransaction() override { endTransaction(SQL_ROLLBACK); }
+
+  std::string quoteIdentifier(std::string_view name) override {
+    if (quote_.empty()) quote_ = infoText(SQL_IDENTIFIER_QUOTE_CHAR);
+    if (quote_.empty() || quote_ == " ") return std::string(name);
+    std::string out = quote_;
+    for (char c : name) {
+      if (std::string_view(quote_).find(c) != std::string_view::npos) out += c;
+      out += c;
+    }
+    return out + quote_;
   }
 
   std::vector<TableEntry> tables(const CatalogFilter& given) override {
@@ -540,11 +598,81 @@ class OdbcConnection : public ProviderConnection {
     return fromW(buf, std::min<size_t>(static_cast<size_t>(std::max<SQLSMALLINT>(len, 0)) / sizeof(SQLWCHAR), 255));
   }
 
+  struct ParamBuffer {
+    WString text;
+    std::string bytes;
+    int64_t integer = 0;
+    double number = 0;
+    unsigned char bit = 0;
+    SQL_TIMESTAMP_STRUCT stamp{};
+    SQLLEN indicator = 0;
+  };
+
+  void bindParameter(const Handle& stmt, SQLUSMALLINT i, const BoundValue& p, ParamBuffer& b) {
+    Variant v = p.value.isObject() ? valueOf(p.value) : p.value;
+    bool binary = p.adoType == ado::Binary || p.adoType == ado::VarBinary || p.adoType == ado::LongVarBinary ||
+                  v.isByteArray();
+    SQLRETURN rc;
+    switch (v.type()) {
+      case VT::Empty: case VT::Null:
+        b.indicator = SQL_NULL_DATA;
+        rc = SQLBindParameter(stmt.get(), i, SQL_PARAM_INPUT, SQL_C_CHAR, SQL_VARCHAR, 1, 0, nullptr, 0, &b.indicator);
+        break;
+      case VT::Boolean:
+        b.bit = v.boolValue() ? 1 : 0;
+        rc = SQLBindParameter(stmt.get(), i, SQL_PARAM_INPUT, SQL_C_BIT, SQL_BIT, 1, 0, &b.bit, 0, nullptr);
+        break;
+      case VT::Byte: case VT::Integer: case VT::Long:
+        b.integer = toLong(v);
+        rc = SQLBindParameter(stmt.get(), i, SQL_PARAM_INPUT, SQL_C_SBIGINT, SQL_BIGINT, 19, 0, &b.integer, 0, nullptr);
+        break;
+      case VT::Single: case VT::Double: case VT::Currency:
+        b.number = toDouble(v);
+        rc = SQLBindParameter(stmt.get(), i, SQL_PARAM_INPUT, SQL_C_DOUBLE, SQL_DOUBLE, 15, 0, &b.number, 0, nullptr);
+        break;
+      case VT::Date: {
+        datetime::Parts d = datetime::split(v.dateValue().serial);
+        b.stamp = {static_cast<SQLSMALLINT>(d.year), static_cast<SQLUSMALLINT>(d.month), static_cast<SQLUSMALLINT>(d.day),
+                   static_cast<SQLUSMALLINT>(d.hour), static_cast<SQLUSMALLINT>(d.minute), static_cast<SQLUSMALLINT>(d.second), 0};
+        rc = SQLBindParameter(stmt.get(), i, SQL_PARAM_INPUT, SQL_C_TYPE_TIMESTAMP, SQL_TYPE_TIMESTAMP, 19, 0, &b.stamp, 0,
+                              nullptr);
+        break;
+      }
+      default:
+        if (binary) {
+          b.bytes = v.isString() || v.isByteArray() ? v.bytesValue() : toString(v);
+          b.indicator = static_cast<SQLLEN>(b.bytes.size());
+          rc = SQLBindParameter(stmt.get(), i, SQL_PARAM_INPUT, SQL_C_BINARY, SQL_LONGVARBINARY,
+                                std::max<SQLULEN>(b.bytes.size(), 1), 0, b.bytes.data(), b.indicator, &b.indicator);
+        } else {
+          b.text = toW(toString(v));
+          b.indicator = static_cast<SQLLEN>(b.text.size() * sizeof(SQLWCHAR));
+          SQLSMALLINT type = b.text.size() > 4000 ? SQL_WLONGVARCHAR : SQL_WVARCHAR;
+          rc = SQLBindParameter(stmt.get(), i, SQL_PARAM_INPUT, SQL_C_WCHAR, type, std::max<SQLULEN>(b.text.size(), 1), 0,
+                                b.text.data(), b.indicator, &b.indicator);
+        }
+    }
+    check(rc, stmt, "SQLBindParameter");
+  }
+
+  void noteRowCount(const Handle& stmt) {
+    SQLLEN n = -1;
+    lastRowCount_ = ok(SQLRowCount(stmt.get(), &n)) ? static_cast<int64_t>(n) : -1;
+  }
+
+  void endTransaction(SQLSMALLINT how) {
+    SQLRETURN rc = SQLEndTran(SQL_HANDLE_DBC, dbc_.get(), how);
+    SQLSetConnectAttrW(dbc_.get(), SQL_ATTR_AUTOCOMMIT, reinterpret_cast<SQLPOINTER>(SQL_AUTOCOMMIT_ON), SQL_IS_UINTEGER);
+    check(rc, dbc_, "SQLEndTran");
+  }
+
   Handle env_;
   Handle dbc_;
   int32_t commandTimeout_;
   std::string escape_;
   std::string currentCatalog_;
+  std::string quote_;
+  int64_t lastRowCount_ = -1;
 };
 
 }  // namespace

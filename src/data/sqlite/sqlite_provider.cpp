@@ -3,11 +3,13 @@
 // ADO type from the declared type of the column they come from.
 #include <sqlite3.h>
 
+#include <cctype>
 #include <chrono>
 #include <filesystem>
 #include <map>
 
 #include "core/text.h"
+#include "core/variant_convert.h"
 #include "data/provider.h"
 #include "data/sqlite/sqlite_types.h"
 #include "data/value_text.h"
@@ -87,6 +89,10 @@ class SqliteConnection : public ProviderConnection {
   }
 
   std::unique_ptr<RowSource> execute(const std::string& sql, int32_t timeoutSeconds) override;
+  std::unique_ptr<RowSource> executeBound(const std::string& sql, std::span<const BoundValue> params,
+                                          int32_t timeoutSeconds) override;
+  int64_t rowsAffected() override { return sqlite3_changes64(db_.get()); }
+  std::optional<int64_t> lastInsertId() override { return sqlite3_last_insert_rowid(db_.get()); }
 
   std::vector<TableEntry> tables(const CatalogFilter& f) override {
     std::vector<TableEntry> out;
@@ -434,7 +440,53 @@ std::unique_ptr<RowSource> SqliteConnection::execute(const std::string& sql, int
                                       timeoutSeconds);
 }
 
+void bindValue(sqlite3_stmt* s, int i, const BoundValue& p) {
+  Variant v = p.value.isObject() ? valueOf(p.value) : p.value;
+  bool binary = p.adoType == ado::Binary || p.adoType == ado::VarBinary || p.adoType == ado::LongVarBinary;
+  switch (v.type()) {
+    case VT::Empty: case VT::Null: sqlite3_bind_null(s, i); return;
+    case VT::Boolean: sqlite3_bind_int(s, i, v.boolValue() ? 1 : 0); return;
+    case VT::Byte: case VT::Integer: case VT::Long: sqlite3_bind_int64(s, i, toLong(v)); return;
+    case VT::Single: case VT::Double: sqlite3_bind_double(s, i, toDouble(v)); return;
+    case VT::Currency: sqlite3_bind_double(s, i, static_cast<double>(v.currencyValue().scaled) / Currency::kScale); return;
+    case VT::Date: {
+      std::string t = formatIsoDateTime(v.dateValue().serial);
+      sqlite3_bind_text(s, i, t.c_str(), static_cast<int>(t.size()), SQLITE_TRANSIENT);
+      return;
+    }
+    case VT::ByteArray: binary = true; break;
+    default: break;
+  }
+  const std::string& bytes = v.isString() || v.isByteArray() ? v.bytesValue() : toString(v);
+  if (binary) sqlite3_bind_blob64(s, i, bytes.data(), bytes.size(), SQLITE_TRANSIENT);
+  else sqlite3_bind_text64(s, i, bytes.data(), bytes.size(), SQLITE_TRANSIENT, SQLITE_UTF8);
+}
+
 }  // namespace
+
+std::unique_ptr<RowSource> SqliteConnection::executeBound(const std::string& sql, std::span<const BoundValue> params,
+                                                          int32_t timeoutSeconds) {
+  if (params.empty()) return execute(sql, timeoutSeconds);
+  const char* tail = nullptr;
+  sqlite3_stmt* raw = nullptr;
+  int rc = sqlite3_prepare_v2(db_.get(), sql.c_str(), static_cast<int>(sql.size()), &raw, &tail);
+  Stmt s(raw);
+  if (rc != SQLITE_OK) fail(db_.get(), rc);
+  if (!s) throw ProviderError({ErrorRecord{hr::CommandError, "The statement is empty.", kSource, "", SQLITE_MISUSE}});
+  for (const char* p = tail; p && *p; ++p)
+    if (!std::isspace(static_cast<unsigned char>(*p)) && *p != ';')
+      throw ProviderError({ErrorRecord{hr::CommandError, "A statement with parameters must be a single statement.",
+                                       kSource, "", SQLITE_MISUSE}});
+  int markers = sqlite3_bind_parameter_count(s.get());
+  if (markers != static_cast<int>(params.size()))
+    throw ProviderError({ErrorRecord{hr::CommandError,
+                                     "The statement has " + std::to_string(markers) + " parameter markers but " +
+                                         std::to_string(params.size()) + " values were given.",
+                                     kSource, "", SQLITE_RANGE}});
+  for (size_t i = 0; i < params.size(); ++i) bindValue(s.get(), static_cast<int>(i + 1), params[i]);
+  return std::make_unique<SqliteRows>(std::static_pointer_cast<SqliteConnection>(shared_from_this()), std::move(s),
+                                      timeoutSeconds);
+}
 
 std::shared_ptr<ProviderConnection> openSqlite(const ConnectionString& cs, const OpenOptions& options) {
   auto path = cs.getAny({"Data Source", "Database", "DBQ"});
