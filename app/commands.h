@@ -13,5 +13,6 @@ struct ExitCode {
 void addRunCommand(CLI::App& app, ExitCode& exit);
 void addInspectCommand(CLI::App& app, ExitCode& exit);
 void addDemoCommand(CLI::App& app, ExitCode& exit);
+void addServeCommand(CLI::App& app, ExitCode& exit);
 
 }  // namespace vareru::app

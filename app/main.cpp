@@ -18,6 +18,7 @@ int main(int argc, char** argv) {
   vareru::app::addRunCommand(app, exit);
   vareru::app::addInspectCommand(app, exit);
   vareru::app::addDemoCommand(app, exit);
+  vareru::app::addServeCommand(app, exit);
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& e) {

@@ -14,7 +14,9 @@
 namespace vareru {
 
 struct CreatableClass {
-  std::string_view name;  // the class name without the library prefix
+  // The class name without the library prefix, or a full program identifier with its own
+  // prefix ("ADODB.Connection") for classes that stand in for another library's.
+  std::string_view name;
   Ref<AutoObject> (*create)();
 };
 
@@ -23,7 +25,8 @@ class ClassFactory {
   ClassFactory() = default;
   explicit ClassFactory(std::vector<CreatableClass> classes) : classes_(std::move(classes)) {}
 
-  // Creates "vareru.<Class>"; null when the identifier is unknown.
+  // Creates "vareru.<Class>" or a class registered under its full identifier; null when the
+  // identifier is unknown.
   Ref<AutoObject> create(std::string_view progId) const;
   const std::vector<CreatableClass>& classes() const { return classes_; }
 

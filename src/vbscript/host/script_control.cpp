@@ -121,6 +121,11 @@ void ScriptControl::Reset() {
   modules_.list_.push_back(newModule(std::string(kGlobalModule)));
 }
 
+void ScriptControl::restartClock(int32_t ms) {
+  timeout_ = ms;
+  if (running_ > 0) runtime_->startClock(ms);
+}
+
 void ScriptControl::AddObject(std::string_view name, Ref<AutoObject> object, bool addMembers) {
   if (name.empty() || !object) throw AutoError(err::InvalidProcedureCall);
   runtime_->addObject(std::string(name), std::move(object), addMembers);

@@ -103,6 +103,9 @@ class ScriptControl : public AutoClass<ScriptControl> {
   ScriptModules& Modules() { return modules_; }
   int32_t Timeout() const { return timeout_; }
   void setTimeout(int32_t ms) { timeout_ = ms; }
+  // Sets the time-out and, during a run, starts the run's clock again with it: a host whose
+  // script asks for more time (an ASP page setting Server.ScriptTimeout) gets it at once.
+  void restartClock(int32_t ms);
   const ScriptErrorInfo& Error() const { return *error_; }
   // The classes scripts create by name besides the runtime library's own (kept across Reset).
   void setClassFactory(const ClassFactory* classes);
