@@ -50,7 +50,7 @@ void Application::releaseLocks() {
 const MemberTable& Application::members() {
   static const MemberTable t("Application", {
       contentsItemMember([](AutoObject& o) { return static_cast<Application&>(o).ContentsOf(); }),
-      prop("Contents", &Application::ContentsOf),
+      contentsMember([](AutoObject& o) { return static_cast<Application&>(o).ContentsOf(); }),
       prop("StaticObjects", &Application::StaticObjects),
       method("Lock", &Application::Lock),
       method("Unlock", &Application::Unlock),

@@ -35,7 +35,7 @@ std::shared_ptr<const PageProgram> AspSite::globalAsa() {
   std::error_code ec;
   if (!fs::is_regular_file(file, ec)) return nullptr;
   try {
-    return pages_.get(file);
+    return pages_.get(file, true);
   } catch (const PageError& e) {
     log(e.file() + ", line " + std::to_string(e.line()) + ": Active Server Pages error '" + e.code() + "' " + e.title() +
         ": " + e.description());

@@ -10,6 +10,7 @@
 #include <mutex>
 #include <string>
 
+#include "asp/ado/connection_pool.h"
 #include "asp/application_object.h"
 #include "asp/http_exchange.h"
 #include "asp/page_cache.h"
@@ -58,6 +59,7 @@ class AspSite {
   // The pieces a request uses (page_run.cpp).
   PageCache& pages() { return pages_; }
   ApplicationState& applicationState() { return application_; }
+  ConnectionPool& connections() { return connections_; }
   SessionStore& sessions() { return *options_.sessions; }
   const ClassFactory& classes() const;
   void log(const std::string& line) const;
@@ -73,6 +75,7 @@ class AspSite {
   SiteOptions options_;
   PageCache pages_;
   ApplicationState application_;
+  ConnectionPool connections_;
   std::unique_ptr<ClassFactory> classes_;
   std::mutex startMutex_;
   bool started_ = false;

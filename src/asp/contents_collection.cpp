@@ -92,4 +92,19 @@ MemberDef contentsItemMember(Ref<Contents> (*contents)(AutoObject&)) {
       .asDefault();
 }
 
+MemberDef contentsMember(Ref<Contents> (*contents)(AutoObject&)) {
+  return raw(
+      "Contents",
+      [contents](AutoObject& o, std::span<Variant> a) -> Variant {
+        if (a.empty()) return Variant(contents(o));
+        if (a.size() != 1) throw AutoError(err::WrongArgCount);
+        return contents(o)->Item(a[0]);
+      },
+      [contents](AutoObject& o, std::span<Variant> a) -> Variant {
+        if (a.size() != 2) throw AutoError(err::WrongArgCount);
+        contents(o)->setItem(a[0], a[1]);
+        return Variant();
+      });
+}
+
 }  // namespace vareru::asp

@@ -32,7 +32,8 @@ class Contents : public AutoClass<Contents> {
 };
 
 // Members of Session and Application that forward to their Contents: the default member
-// (Session("x")), Remove and RemoveAll.
+// (Session("x") = v) and Contents itself (Session.Contents("x") = v).
 MemberDef contentsItemMember(Ref<Contents> (*contents)(AutoObject&));
+MemberDef contentsMember(Ref<Contents> (*contents)(AutoObject&));
 
 }  // namespace vareru::asp

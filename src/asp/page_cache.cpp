@@ -16,7 +16,7 @@ std::vector<PageCache::Stamp> PageCache::stampsOf(const std::vector<fs::path>& f
   return out;
 }
 
-std::shared_ptr<const PageProgram> PageCache::get(const fs::path& file) {
+std::shared_ptr<const PageProgram> PageCache::get(const fs::path& file, bool codeOnly) {
   const std::string key = file.string();
   {
     std::lock_guard lock(mutex_);
@@ -28,7 +28,7 @@ std::shared_ptr<const PageProgram> PageCache::get(const fs::path& file) {
     }
   }
   // Compiled outside the lock: other pages keep being served meanwhile.
-  auto program = std::make_shared<const PageProgram>(compilePage(parsePage(site_, file)));
+  auto program = std::make_shared<const PageProgram>(compilePage(parsePage(site_, file), codeOnly));
   Entry e{program, stampsOf(program->paths)};
   std::lock_guard lock(mutex_);
   entries_[key] = std::move(e);

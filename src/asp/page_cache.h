@@ -17,7 +17,8 @@ class PageCache {
  public:
   explicit PageCache(const SiteFolder& site) : site_(site) {}
   // The program of a page file; raises PageError for a page that cannot be read or parsed.
-  std::shared_ptr<const PageProgram> get(const std::filesystem::path& file);
+  // With codeOnly (global.asa) literal text is left out.
+  std::shared_ptr<const PageProgram> get(const std::filesystem::path& file, bool codeOnly = false);
 
  private:
   struct Stamp {

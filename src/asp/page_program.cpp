@@ -68,7 +68,7 @@ class Emitter {
 
 }  // namespace
 
-PageProgram compilePage(const ParsedPage& page) {
+PageProgram compilePage(const ParsedPage& page, bool codeOnly) {
   PageProgram out;
   out.files = page.source.files;
   out.paths = page.source.paths;
@@ -78,6 +78,7 @@ PageProgram compilePage(const ParsedPage& page) {
   for (const PageChunk& c : page.chunks) {
     switch (c.kind) {
       case ChunkKind::Text:
+        if (codeOnly) break;
         emit.line("Response.WriteBlock " + std::to_string(out.blocks.size()), c.offset);
         out.blocks.push_back(c.text);
         break;

@@ -27,6 +27,7 @@ struct PageProgram {
 
 // Turns a parsed page into its program: literal text becomes Response.WriteBlock, <%= x %>
 // becomes Response.Write (x), code stays as written; a leading Option Explicit moves to the top.
-PageProgram compilePage(const ParsedPage& page);
+// With codeOnly (global.asa) literal text is left out: it is never output.
+PageProgram compilePage(const ParsedPage& page, bool codeOnly = false);
 
 }  // namespace vareru::asp

@@ -57,7 +57,7 @@ bool validToken(std::string_view t) {
 }  // namespace
 
 PageRun::PageRun(AspSite& site, const HttpRequest& request)
-    : site_(site), http_(request), timeoutSeconds_(site.options().scriptTimeoutSeconds) {}
+    : site_(site), pool_(&site.connections()), http_(request), timeoutSeconds_(site.options().scriptTimeoutSeconds) {}
 
 PageRun::~PageRun() {
   if (application_) application_->releaseLocks();

@@ -62,6 +62,7 @@ class PageRun : public PageHost {
   void writeErrorPage();
 
   AspSite& site_;
+  ConnectionPoolScope pool_;
   const HttpRequest& http_;
   Ref<Request> request_;
   Ref<Response> response_;

@@ -91,7 +91,8 @@ Variant RequestCollection::Item(const Variant& key) const {
   Variant k = valueOf(key);
   if (isNumberIndex(k)) return Variant(makeRef<StringList>(items_[position(k, items_.size())].second));
   if (const auto* values = find(toString(k))) return Variant(makeRef<StringList>(*values));
-  return Variant(makeRef<StringList>());
+  // A name that was not sent is Empty, so IsEmpty(Request.Form("x")) tells it apart from "".
+  return Variant();
 }
 
 std::string RequestCollection::Key(const Variant& index) const { return items_[position(index, items_.size())].first; }

@@ -135,7 +135,7 @@ Variant Request::Item(const Variant& nameArg) {
     if (const auto* v = Form()->find(name)) return Variant(makeRef<StringList>(*v));
   if (Cookies()->rawValue(name)) return Cookies()->Item(Variant(name));
   if (const auto* v = ServerVariables()->find(name)) return Variant(makeRef<StringList>(*v));
-  return Variant(makeRef<StringList>());
+  return Variant();
 }
 
 const MemberTable& Request::members() {

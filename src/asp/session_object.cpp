@@ -25,7 +25,7 @@ void Session::setCodePage(int32_t cp) {
 const MemberTable& Session::members() {
   static const MemberTable t("Session", {
       contentsItemMember([](AutoObject& o) { return static_cast<Session&>(o).ContentsOf(); }),
-      prop("Contents", &Session::ContentsOf),
+      contentsMember([](AutoObject& o) { return static_cast<Session&>(o).ContentsOf(); }),
       prop("StaticObjects", &Session::StaticObjects),
       prop("SessionID", &Session::SessionID),
       prop("Timeout", &Session::Timeout, &Session::setTimeout),

@@ -21,21 +21,29 @@ void percent(std::string& out, unsigned char c) {
   out += kHex[c & 15];
 }
 
-// The length of a well-formed UTF-8 sequence starting at s[i], 0 when it is not one.
-size_t utf8Sequence(std::string_view s, size_t i) {
+// The length of the well-formed UTF-8 sequence starting at s[i]; or, for an ill-formed one,
+// minus the length of its longest well-formed start (at least 1), which is replaced by one
+// U+FFFD as browsers and the Unicode standard do.
+long utf8Sequence(std::string_view s, size_t i) {
   auto b = [&](size_t k) { return static_cast<unsigned char>(s[k]); };
   unsigned char c = b(i);
   if (c < 0x80) return 1;
-  size_t n = c >= 0xF0 && c <= 0xF4 ? 4 : c >= 0xE0 ? 3 : c >= 0xC2 && c <= 0xDF ? 2 : 0;
-  if (n == 0 || (c >= 0xF5) || i + n > s.size()) return 0;
-  for (size_t k = 1; k < n; ++k)
-    if ((b(i + k) & 0xC0) != 0x80) return 0;
-  // Overlong forms, surrogates and code points past U+10FFFF.
-  if (c == 0xE0 && b(i + 1) < 0xA0) return 0;
-  if (c == 0xED && b(i + 1) >= 0xA0) return 0;
-  if (c == 0xF0 && b(i + 1) < 0x90) return 0;
-  if (c == 0xF4 && b(i + 1) >= 0x90) return 0;
-  return n;
+  size_t n = c >= 0xF0 && c <= 0xF4 ? 4 : c >= 0xE0 && c <= 0xEF ? 3 : c >= 0xC2 && c <= 0xDF ? 2 : 0;
+  if (n == 0) return -1;
+  for (size_t k = 1; k < n; ++k) {
+    if (i + k >= s.size()) return -static_cast<long>(k);
+    unsigned char d = b(i + k);
+    unsigned char lo = 0x80, hi = 0xBF;
+    if (k == 1) {
+      // Overlong forms, surrogates and code points past U+10FFFF.
+      if (c == 0xE0) lo = 0xA0;
+      if (c == 0xED) hi = 0x9F;
+      if (c == 0xF0) lo = 0x90;
+      if (c == 0xF4) hi = 0x8F;
+    }
+    if (d < lo || d > hi) return -static_cast<long>(k);
+  }
+  return static_cast<long>(n);
 }
 
 }  // namespace
@@ -69,13 +77,13 @@ std::string decodeRequestText(std::string_view bytes, int32_t codePage) {
     return out;
   }
   for (size_t i = 0; i < bytes.size();) {
-    size_t n = utf8Sequence(bytes, i);
-    if (n == 0) {
+    long n = utf8Sequence(bytes, i);
+    if (n < 0) {
       out += "\xEF\xBF\xBD";
-      ++i;
+      i += static_cast<size_t>(-n);
     } else {
-      out.append(bytes.substr(i, n));
-      i += n;
+      out.append(bytes.substr(i, static_cast<size_t>(n)));
+      i += static_cast<size_t>(n);
     }
   }
   return out;

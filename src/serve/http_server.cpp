@@ -256,8 +256,9 @@ struct HttpServer::Impl {
         return MHD_YES;
       }
       if (x->request.body.size() + *uploadSize > options.maxBodyBytes) {
-        *uploadSize = 0;
-        return sendText(c, *x, 413, "Payload Too Large");
+        // A body without a length that grows past the limit: the connection is closed, as a
+        // reply cannot be sent before the body has been read.
+        return MHD_NO;
       }
       x->request.body.append(upload, *uploadSize);
       *uploadSize = 0;
