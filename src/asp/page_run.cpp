@@ -243,6 +243,7 @@ void PageRun::closeSession() {
     runEvent("Session_OnEnd", false, session_);
     return;
   }
+  if (!session_->worthKeeping()) return;
   r.expires = std::time(nullptr) + int64_t{r.timeoutMinutes} * 60;
   site_.sessions().save(r);
 }
@@ -264,7 +265,7 @@ HttpResponse PageRun::run(const fs::path& page) {
     if (program) {
       site_.startApplication();
       openSession(*program);
-      if (session_ && session_->isNew()) runEvent("Session_OnStart", true, session_);
+      if (session_ && session_->isNew() && runEvent("Session_OnStart", true, session_)) session_->touch();
       execute(*program, vpath);
     }
   } catch (const vbs::ScriptAbort&) {
@@ -279,7 +280,7 @@ HttpResponse PageRun::run(const fs::path& page) {
   } catch (const AutoError& e) {
     site_.log(vpath + ": the session could not be saved: " + e.description());
   }
-  if (session_ && session_->isNew() && !session_->abandoned()) {
+  if (session_ && session_->isNew() && !session_->abandoned() && session_->worthKeeping()) {
     std::string cookie = std::string(kSessionCookie) + "=" + session_->record().token + "; path=/; HttpOnly; SameSite=Lax";
     if (http_.https) cookie += "; Secure";
     out.headers.emplace_back("Set-Cookie", cookie);

@@ -14,12 +14,14 @@ void Session::setTimeout(int32_t minutes) {
   if (minutes < 1 || minutes > 1440)
     throw AutoError(err::InvalidProcedureCall, "Session.Timeout must be between 1 and 1440 minutes.", "Session object");
   record_.timeoutMinutes = minutes;
+  touched_ = true;
 }
 
 void Session::setCodePage(int32_t cp) {
   if (!supportedCodePage(cp))
     throw AutoError(err::InvalidProcedureCall, "Code page " + std::to_string(cp) + " is not available here.", "Session object");
   record_.codePage = cp;
+  touched_ = true;
 }
 
 const MemberTable& Session::members() {

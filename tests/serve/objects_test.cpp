@@ -134,7 +134,10 @@ TEST(SessionObject, CookieCounterAbandonAndValuesOnly) {
           "<%= Session(\"a\")(1) %>|<%= Session.Contents.Count %>|<%= Session.Timeout %>");
   s.write("object.asp", "<% Set Session(\"d\") = CreateObject(\"Scripting.Dictionary\") %>");
   s.write("abandon.asp", "<% Session.Abandon %>bye");
+  s.write("plain.asp", "<%= Session(\"nothing\") %>plain");
   s.start();
+  // A page that never uses its session keeps none and sets no cookie.
+  EXPECT_EQ(s.get("/plain.asp").header("Set-Cookie"), "");
   HttpReply first = s.get("/count.asp");
   std::string cookie = first.header("Set-Cookie");
   ASSERT_NE(cookie.find("ASPSESSIONID="), std::string::npos);
