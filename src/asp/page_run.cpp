@@ -7,7 +7,6 @@
 #include "asp/web_text.h"
 #include "core/class_factory.h"
 #include "core/text.h"
-#include "vbscript/host/script_control.h"
 #include "vbscript/lang/runtime.h"
 #include "vbscript/lib/runtime_objects.h"
 
@@ -69,7 +68,7 @@ Ref<AutoObject> PageRun::createObject(const std::string& progId) {
 
 void PageRun::setScriptTimeout(int32_t seconds) {
   timeoutSeconds_ = seconds;
-  if (!controls_.empty()) controls_.back()->restartClock(seconds * 1000);
+  if (!scripts_.empty()) scripts_.back()->restartClock(seconds * 1000);
 }
 
 Ref<AutoObject> PageRun::lastError() const {
@@ -91,35 +90,48 @@ void PageRun::fail(PageFailure failure) {
   throw vbs::ScriptAbort{AutoError(kPageFailed, "page failed", "Active Server Pages")};
 }
 
+// While a program runs, Response writes its literal blocks and Server resolves paths from its
+// folder; the outer page's are restored after it (Server.Execute nests).
+class PageRun::Nesting {
+ public:
+  Nesting(PageRun& r, const PageProgram& program, const std::string& virtualPath, PageScript& script)
+      : r_(r), blocks_(r.response_->blocks()) {
+    r.response_->setBlocks(&program.blocks);
+    r.pages_.push_back(virtualPath);
+    r.scripts_.push_back(&script);
+  }
+  ~Nesting() {
+    r_.response_->setBlocks(blocks_);
+    r_.pages_.pop_back();
+    r_.scripts_.pop_back();
+  }
+
+ private:
+  PageRun& r_;
+  const std::vector<std::string>* blocks_;
+};
+
+void PageRun::addObjects(PageScript& script, bool withRequest, const Ref<Session>& session) {
+  if (withRequest) {
+    script.addObject("Request", request_);
+    script.addObject("Response", response_);
+  }
+  script.addObject("Server", server_);
+  script.addObject("Application", application_);
+  if (session) script.addObject("Session", session);
+}
+
 void PageRun::execute(const PageProgram& program, const std::string& virtualPath) {
-  vbs::ScriptControl sc;
-  sc.setClassFactory(&site_.classes());
-  sc.setTimeout(timeoutSeconds_ * 1000);
-  sc.AddObject("Request", request_);
-  sc.AddObject("Response", response_);
-  sc.AddObject("Server", server_);
-  sc.AddObject("Application", application_);
-  if (session_) sc.AddObject("Session", session_);
-  const std::vector<std::string>* outerBlocks = response_->blocks();
-  response_->setBlocks(&program.blocks);
-  pages_.push_back(virtualPath);
-  controls_.push_back(&sc);
-  struct Restore {
-    PageRun& r;
-    const std::vector<std::string>* blocks;
-    ~Restore() {
-      r.response_->setBlocks(blocks);
-      r.pages_.pop_back();
-      r.controls_.pop_back();
-    }
-  } restore{*this, outerBlocks};
+  PageScript script(site_.classes(), timeoutSeconds_ * 1000);
+  addObjects(script, true, session_);
+  Nesting nesting(*this, program, virtualPath, script);
   try {
-    sc.AddCode(program.code);
+    script.run(program);
   } catch (const AutoError& e) {
     if (e.number() == Response::kEndNumber) throw vbs::ScriptAbort{e};
     if (e.number() == kPageFailed) throw vbs::ScriptAbort{e};
     PageFailure f;
-    const vbs::ScriptErrorInfo& info = sc.Error();
+    const vbs::ScriptErrorInfo& info = script.error();
     auto [file, line] = program.locate(info.Line);
     f.file = file;
     f.line = line;
@@ -174,39 +186,15 @@ void PageRun::executePage(const std::string& path) {
 bool PageRun::runEvent(const char* name, bool withRequest, const Ref<Session>& session) {
   std::shared_ptr<const PageProgram> global = site_.globalAsa();
   if (!global) return false;
-  vbs::ScriptControl sc;
-  sc.setClassFactory(&site_.classes());
-  sc.setTimeout(timeoutSeconds_ * 1000);
-  if (withRequest) {
-    sc.AddObject("Request", request_);
-    sc.AddObject("Response", response_);
-  }
-  sc.AddObject("Server", server_);
-  sc.AddObject("Application", application_);
-  if (session) sc.AddObject("Session", session);
-  const std::vector<std::string>* outerBlocks = response_->blocks();
-  response_->setBlocks(&global->blocks);
-  pages_.push_back("/global.asa");
-  controls_.push_back(&sc);
-  struct Restore {
-    PageRun& r;
-    const std::vector<std::string>* blocks;
-    ~Restore() {
-      r.response_->setBlocks(blocks);
-      r.pages_.pop_back();
-      r.controls_.pop_back();
-    }
-  } restore{*this, outerBlocks};
+  PageScript script(site_.classes(), timeoutSeconds_ * 1000);
+  addObjects(script, withRequest, session);
+  Nesting nesting(*this, *global, "/global.asa", script);
   try {
-    sc.AddCode(global->code);
-    bool defined = false;
-    for (const std::string& p : sc.Modules().Item(vbs::ScriptControl::kGlobalModule)->Procedures())
-      if (text::iequals(p, name)) defined = true;
-    if (!defined) return false;
-    sc.Run(name);
+    script.run(*global);
+    return script.call(name);
   } catch (const AutoError& e) {
     if (e.number() == Response::kEndNumber) throw vbs::ScriptAbort{e};
-    const vbs::ScriptErrorInfo& info = sc.Error();
+    const vbs::ScriptErrorInfo& info = script.error();
     auto [file, line] = global->locate(info.Line);
     std::string category = info.Source.empty() ? "VBScript runtime error" : info.Source;
     site_.log(file + ", line " + std::to_string(line) + ": " + name + ": " + category + " '" + hexCode(e.number()) +

@@ -9,14 +9,11 @@
 
 #include "asp/application_object.h"
 #include "asp/asp_site.h"
+#include "asp/page_engine.h"
 #include "asp/request_object.h"
 #include "asp/response_object.h"
 #include "asp/server_object.h"
 #include "asp/session_object.h"
-
-namespace vareru::vbs {
-class ScriptControl;
-}
 
 namespace vareru::asp {
 
@@ -53,6 +50,8 @@ class PageRun : public PageHost {
  private:
   // Runs a program; raises PageFailureSignal (through the scripts above it) when it fails.
   void execute(const PageProgram& program, const std::string& virtualPath);
+  class Nesting;
+  void addObjects(PageScript& script, bool withRequest, const Ref<Session>& session);
   void makeObjects(const std::string& virtualPath, const std::string& file, int32_t codePage);
   void openSession(const PageProgram& program);
   void closeSession();
@@ -70,7 +69,7 @@ class PageRun : public PageHost {
   Ref<Application> application_;
   Ref<Session> session_;
   std::vector<std::string> pages_;
-  std::vector<vbs::ScriptControl*> controls_;
+  std::vector<PageScript*> scripts_;
   int32_t timeoutSeconds_;
   std::optional<PageFailure> failure_;
 };
