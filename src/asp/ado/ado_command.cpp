@@ -6,6 +6,7 @@
 #include "asp/ado/ado_recordset.h"
 #include "core/text.h"
 #include "core/variant_convert.h"
+#include "data/item_lookup.h"
 
 namespace vareru::asp {
 
@@ -86,15 +87,7 @@ void AdoParameters::Append(const Ref<AdoParameter>& p) {
 }
 
 Ref<AdoParameter> AdoParameters::Item(const Variant& index) const {
-  Variant k = valueOf(index);
-  if (k.isNumeric()) {
-    int32_t i = toLong(k);
-    if (i >= 0 && static_cast<size_t>(i) < items_.size()) return items_[static_cast<size_t>(i)];
-  } else {
-    std::string name = toString(k);
-    for (const auto& p : items_)
-      if (text::iequals(p->Name(), name)) return p;
-  }
+  if (auto p = data::lookupItem(items_, index)) return p;
   adoError(data::hr::ItemNotFound, "Item cannot be found in the collection corresponding to the requested name or ordinal.",
            "ADODB.Parameters");
 }

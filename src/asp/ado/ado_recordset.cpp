@@ -176,15 +176,7 @@ AdoFields::AdoFields(const Ref<RecordState>& state) {
 }
 
 Ref<AdoField> AdoFields::Item(const Variant& index) const {
-  Variant k = valueOf(index);
-  if (k.isNumeric()) {
-    int32_t i = toLong(k);
-    if (i >= 0 && static_cast<size_t>(i) < items_.size()) return items_[static_cast<size_t>(i)];
-  } else {
-    std::string name = toString(k);
-    for (const auto& f : items_)
-      if (text::iequals(f->Name(), name)) return f;
-  }
+  if (auto f = data::lookupItem(items_, index)) return f;
   adoError(data::hr::ItemNotFound, "Item cannot be found in the collection corresponding to the requested name or ordinal.",
            kFieldSource);
 }
