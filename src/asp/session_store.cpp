@@ -1,29 +1,15 @@
 #include "asp/session_store.h"
 
-#include <sys/random.h>
-
 #include <cstring>
 #include <mutex>
 #include <unordered_map>
 
+#include "asp/secure_random.h"
 #include "core/auto_error.h"
 
 namespace vareru::asp {
 
 namespace {
-
-void randomBytes(void* out, size_t n) {
-  auto* p = static_cast<unsigned char*>(out);
-  while (n > 0) {
-    ssize_t got = getrandom(p, n, 0);
-    if (got <= 0) {
-      if (got < 0 && errno == EINTR) continue;
-      throw AutoError(err::OutOfMemory, "The system's random generator failed.", "Session");
-    }
-    p += got;
-    n -= static_cast<size_t>(got);
-  }
-}
 
 template <class T>
 void put(std::string& out, T v) {
@@ -109,7 +95,7 @@ std::unique_ptr<SessionStore> makeMemorySessionStore() { return std::make_unique
 
 std::string newSessionToken() {
   unsigned char b[16];
-  randomBytes(b, sizeof b);
+  secureRandom(b, sizeof b);
   static const char kHex[] = "0123456789abcdef";
   std::string out;
   for (unsigned char c : b) {
@@ -121,7 +107,7 @@ std::string newSessionToken() {
 
 int32_t newSessionId() {
   uint32_t v;
-  randomBytes(&v, sizeof v);
+  secureRandom(&v, sizeof v);
   return static_cast<int32_t>(v & 0x7fffffff) | 1;
 }
 

@@ -112,7 +112,8 @@ TEST(ServerObject, MembersAndOtherPages) {
   s.write("m.asp",
           "<%= Server.HTMLEncode(\"<a href='x'>&\"\"</a>\") %>|<%= Server.URLEncode(\"a b/é\") %>|"
           "<%= Right(Server.MapPath(\"x.txt\"), 6) %>|<%= Right(Server.MapPath(\"/sub/y.txt\"), 10) %>|"
-          "<%= TypeName(Server.CreateObject(\"Scripting.Dictionary\")) %>|<%= Server.ScriptTimeout %>");
+          "<%= TypeName(Server.CreateObject(\"Scripting.Dictionary\")) %>|<%= Server.ScriptTimeout %>|"
+          "<% Dim g: Set g = Server.CreateObject(\"Scriptlet.TypeLib\") %><%= Len(g.Guid) & (g.Guid <> g.Guid) %>");
   s.write("sub/z.txt", "");
   s.write("escape.asp", "<%= Server.MapPath(\"../../etc\") %>");
   s.write("exec.asp", "a<% Server.Execute \"part.asp\" %>c<% Server.Transfer \"/sub/end.asp\" %>never");
@@ -120,7 +121,7 @@ TEST(ServerObject, MembersAndOtherPages) {
   s.write("sub/end.asp", "<%= \"end\" %>");
   s.start();
   EXPECT_EQ(s.get("/m.asp").body,
-            "&lt;a href=&#39;x&#39;&gt;&amp;&quot;&lt;/a&gt;|a+b%2F%C3%A9|/x.txt|/sub/y.txt|Dictionary|90");
+            "&lt;a href=&#39;x&#39;&gt;&amp;&quot;&lt;/a&gt;|a+b%2F%C3%A9|/x.txt|/sub/y.txt|Dictionary|90|38True");
   EXPECT_EQ(s.get("/escape.asp").status, 500);
   EXPECT_EQ(s.get("/exec.asp").body, "a[/part.asp]cend");
 }

@@ -4,6 +4,7 @@
 #include "asp/ado/ado_connection.h"
 #include "asp/ado/ado_recordset.h"
 #include "asp/ado/ado_stream.h"
+#include "asp/scriptlet_typelib.h"
 
 namespace vareru::asp {
 
@@ -14,6 +15,7 @@ std::vector<CreatableClass> adoClasses() {
       {"ADODB.Command", []() -> Ref<AutoObject> { return makeRef<AdoCommand>(); }},
       {"ADODB.Parameter", []() -> Ref<AutoObject> { return makeRef<AdoParameter>(); }},
       {"ADODB.Stream", []() -> Ref<AutoObject> { return makeRef<AdoStream>(); }},
+      {"Scriptlet.TypeLib", []() -> Ref<AutoObject> { return makeRef<ScriptletTypeLib>(); }},
   };
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 // The ADO classes pages create by name: ADODB.Connection, ADODB.Recordset, ADODB.Command,
-// ADODB.Stream (and ADODB.Parameter, ADODB.Error).
+// ADODB.Stream, ADODB.Parameter; and Scriptlet.TypeLib, which pages use for random GUIDs.
 #include <vector>
 
 #include "core/class_factory.h"
