@@ -46,7 +46,13 @@ TEST(Ado, ReadingPagingAndArrays) {
       "<% Dim rs: Set rs = conn.Execute(\"SELECT * FROM Genre WHERE 1 = 0\")\n"
       "Response.Write rs.EOF & rs.BOF\n"
       "On Error Resume Next: rs.MoveNext: Response.Write \"|\" & Hex(Err.Number) %>");
+  std::string nulls = s.page("nulls.asp",
+      "<% Dim rs: Set rs = conn.Execute(\"SELECT Composer, TrackId FROM Track WHERE Composer IS NULL\")\n"
+      "Response.Write IsNull(rs(\"Composer\")) & VarType(rs(\"Composer\")) & TypeName(rs(\"Composer\")) & "
+      "IsNull(rs(\"TrackId\")) & VarType(rs(\"TrackId\")) & IsEmpty(rs(0)) %>");
   s.start();
+  // A field stands for its value in IsNull and VarType, as pages rely on.
+  EXPECT_EQ(s.get(nulls).body, "True1FieldFalse3False");
   EXPECT_EQ(s.get(paging).body, "275|55|2|6|6,7,8,9,10,|275|FalseFalse|True|Field|2|0");
   EXPECT_EQ(s.get(forward).body, "-1|Rock|01Jazz|Metal;Alternative & Punk;");
   EXPECT_EQ(s.get(empty).body, "TrueTrue|800A0BCD");

@@ -6,12 +6,23 @@ namespace vareru::vbs {
 
 namespace {
 
+// An object with a default property stands for that property's value in VarType, IsEmpty and
+// IsNull, as IsNull(rs("field")) relies on; an object without one (or Nothing) stays an object.
+Variant inspected(const Variant& v) {
+  if (!v.isObject() || !v.objectValue()) return v;
+  try {
+    return valueOf(v);
+  } catch (const AutoError&) {
+    return v;
+  }
+}
+
 Variant fnTypeName(CallContext&, std::span<Variant> a) { return Variant(typeName(a[0])); }
 Variant fnVarType(CallContext&, std::span<Variant> a) {
-  return Variant(static_cast<int16_t>(varType(a[0])));
+  return Variant(static_cast<int16_t>(varType(inspected(a[0]))));
 }
-Variant fnIsEmpty(CallContext&, std::span<Variant> a) { return Variant(a[0].isEmpty()); }
-Variant fnIsNull(CallContext&, std::span<Variant> a) { return Variant(a[0].isNull()); }
+Variant fnIsEmpty(CallContext&, std::span<Variant> a) { return Variant(inspected(a[0]).isEmpty()); }
+Variant fnIsNull(CallContext&, std::span<Variant> a) { return Variant(inspected(a[0]).isNull()); }
 Variant fnIsObject(CallContext&, std::span<Variant> a) { return Variant(a[0].isObject()); }
 Variant fnIsArray(CallContext&, std::span<Variant> a) { return Variant(a[0].isArray() || a[0].isByteArray()); }
 
