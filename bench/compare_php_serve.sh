@@ -23,7 +23,8 @@ done
 work=$(mktemp -d)
 pids=()
 cleanup() {
-  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
+  # Each server runs in a process group of its own (php -S forks its workers): end the group.
+  for pid in "${pids[@]}"; do kill -- "-$pid" 2>/dev/null || kill "$pid" 2>/dev/null || true; done
   wait 2>/dev/null || true
   rm -rf "$work"
 }
@@ -60,10 +61,10 @@ cat > "$site/session.asp" <<'ASP'
 ASP
 
 cores=$(nproc)
-"$tool" serve "$site" --port 18431 --threads "$cores" >"$work/vareru.out" 2>/dev/null &
+setsid "$tool" serve "$site" --port 18431 --threads "$cores" >"$work/vareru.out" 2>/dev/null &
 pids+=($!)
 vareru_pid=$!
-PHP_CLI_SERVER_WORKERS=$cores php -S 127.0.0.1:18432 -t "$site" >/dev/null 2>&1 &
+PHP_CLI_SERVER_WORKERS=$cores setsid php -S 127.0.0.1:18432 -t "$site" >/dev/null 2>&1 &
 pids+=($!)
 sleep 1.5
 curl -sf http://127.0.0.1:18431/list.asp | grep -q '<td>1</td>' || { echo "compare_php_serve: the ASP page failed" >&2; exit 1; }
