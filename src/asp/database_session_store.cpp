@@ -4,10 +4,13 @@
 //
 // The session's values travel as hex text, which every database stores the same way. One
 // connection serves the store; requests take turns on it.
+#include <filesystem>
+#include <fstream>
 #include <mutex>
 
 #include "asp/session_store.h"
 #include "core/variant_convert.h"
+#include "data/connection_string.h"
 #include "data/provider.h"
 
 namespace vareru::asp {
@@ -35,6 +38,14 @@ std::string fromHex(std::string_view s) {
 class DatabaseStore : public SessionStore {
  public:
   explicit DatabaseStore(const std::string& connectionString) {
+    // A SQLite store that does not exist yet starts as an empty file (an empty database).
+    data::ConnectionString cs(connectionString);
+    if (data::providerKindOf(cs) == data::ProviderKind::SQLite) {
+      auto path = cs.getAny({"Data Source", "Database", "DBQ"});
+      std::error_code ec;
+      if (path && !path->empty() && !path->starts_with("file:") && !std::filesystem::exists(*path, ec))
+        std::ofstream(*path, std::ios::app);
+    }
     conn_ = data::openProvider(connectionString, {});
     conn_->execute(
         "CREATE TABLE IF NOT EXISTS vareru_sessions (token VARCHAR(64) PRIMARY KEY, expires BIGINT NOT NULL, "

@@ -160,6 +160,19 @@ TEST(SessionObject, CookieCounterAbandonAndValuesOnly) {
   EXPECT_EQ(s.get("/count.asp", send).body.substr(0, 2), "1|");
 }
 
+TEST(SessionObject, SqliteStoreMadeOnFirstUse) {
+  asp::SiteOptions o;
+  std::filesystem::path db = freshDir("session-db") / "sessions.db";
+  o.sessions = asp::makeDatabaseSessionStore("Provider=SQLite;Data Source=" + db.string());
+  SiteServer s("session-sqlite", o);
+  s.write("count.asp", "<% Session(\"n\") = Session(\"n\") + 1 %><%= Session(\"n\") %>");
+  s.start();
+  HttpReply first = s.get("/count.asp");
+  EXPECT_EQ(first.body, "1");
+  EXPECT_EQ(s.get("/count.asp", "Cookie: " + cookiePair(first.header("Set-Cookie")) + "\r\n").body, "2");
+  EXPECT_EQ(o.sessions->count(), 1u);
+}
+
 TEST(ApplicationObject, ValuesLocksAndGlobalAsaEvents) {
   SiteServer s("application");
   s.write("global.asa",
