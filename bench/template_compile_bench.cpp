@@ -81,7 +81,7 @@ void BM_CompileTemplate(benchmark::State& state) {
   for (auto _ : state) benchmark::DoNotOptimize(compiled(src).size());
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(src.size()));
 }
-BENCHMARK(BM_CompileTemplate)->Arg(64 << 10)->Arg(256 << 10)->Arg(1 << 20);
+BENCHMARK(BM_CompileTemplate)->Arg(64 << 10)->Arg(256 << 10)->Arg(1 << 20)->Arg(4 << 20);
 
 void BM_ListPage(benchmark::State& state) {
   const int rows = static_cast<int>(state.range(0));

@@ -41,17 +41,23 @@ void TemplateCompiler::CompileTemplate(std::string_view text) {
   auto parser = makeRef<AGParser>();
   parser->Parse(std::string(text));
   if (failed()) return;
+  // The literal text lands in the array code nearly byte for byte; room for it up front keeps
+  // a large template from being copied again and again as the script grows.
+  arrayCode_.reserve(arrayCode_.size() + text.size() + text.size() / 4);
+  body_.reserve(body_.size() + text.size() / 4);
   Ref<DIZLanguage> language = engineLanguage();
   for (const ParserBlock& b : parser->blocks()) {
     switch (b.Type) {
       case agc_Block_Content: {
-        const std::string literal = TextToLiteral(parser->valueOf(b));
-        if (literal.empty()) break;
-        const std::string k = std::to_string(++pieces_);
-        arrayCode_ += std::string(kArrayVar) + "(" + k + ") = ";
-        arrayCode_ += literal;
+        const std::string_view value = parser->valueOf(b);
+        if (value.empty()) break;
+        const std::string element = std::string(kArrayVar) + "(" + std::to_string(++pieces_) + ")";
+        arrayCode_ += element;
+        arrayCode_ += " = ";
+        appendTextLiteral(arrayCode_, value);
         arrayCode_ += CRLF;
-        pending_ += " & " + std::string(kArrayVar) + "(" + k + ")";
+        pending_ += " & ";
+        pending_ += element;
         break;
       }
       case agc_Block_Script:

@@ -19,8 +19,13 @@ void appendQuoted(std::string& out, std::string_view line) {
 
 std::string TextToLiteral(std::string_view text, std::string_view afterBreak) {
   std::string out;
-  if (text.empty()) return out;
   out.reserve(text.size() + text.size() / 8 + 2);
+  appendTextLiteral(out, text, afterBreak);
+  return out;
+}
+
+void appendTextLiteral(std::string& out, std::string_view text, std::string_view afterBreak) {
+  if (text.empty()) return;
   size_t start = 0;
   for (size_t i = 0; i < text.size(); ++i) {
     const char c = text[i];
@@ -37,7 +42,6 @@ std::string TextToLiteral(std::string_view text, std::string_view afterBreak) {
     start = i + 1;
   }
   appendQuoted(out, text.substr(start));
-  return out;
 }
 
 std::string QuoteLiteral(std::string_view text, int n) {

@@ -15,6 +15,8 @@ namespace vareru {
 // `afterBreak` is inserted after each line-break constant (" & zvIndentWrk" indents the lines
 // that follow a break).
 std::string TextToLiteral(std::string_view text, std::string_view afterBreak = {});
+// The same, appended to out.
+void appendTextLiteral(std::string& out, std::string_view text, std::string_view afterBreak = {});
 
 // text trimmed of spaces, with matching outer pairs of " or ' removed (trimming again after
 // each); then, for n > 0, wrapped in n double quotes on each side with inner double quotes
