@@ -54,7 +54,8 @@ struct Host {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static Host h;
+  // Never destroyed: the project must not outlive the thread's engine state at exit.
+  static Host& h = *new Host;
   engine().ProjErr.clear();
   TemplateCompiler compiler;
   compiler.CompileTemplate(std::string(reinterpret_cast<const char*>(data), size));
