@@ -121,10 +121,8 @@ AGScript::AGScript() : engine_(makeRef<vbs::ScriptControl>()) {
   validateCodePath_ = setting("VALIDATECODE");
 }
 
-AGScript::~AGScript() {
-  // The modules hold code that may refer to the host's objects; empty the engine first.
-  engine_->Reset();
-}
+// The engine discards its modules and objects when it goes, before the objects it was given.
+AGScript::~AGScript() = default;
 
 void AGScript::setClassFactory(const ClassFactory* classes) {
   classes_ = classes;
