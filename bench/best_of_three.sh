@@ -10,3 +10,14 @@ seconds() {
   done
   echo "$best"
 }
+
+# cpu_seconds COMMAND...: the same, counting the processor time the command used (user and
+# system) rather than the wall clock, which other work on a busy machine stretches.
+cpu_seconds() {
+  local best="" t TIMEFORMAT='%U %S'
+  for _ in 1 2 3; do
+    t=$( { time "$@" > "$work/out.txt"; } 2>&1 )
+    best=$(awk -v t="$t" -v b="$best" 'BEGIN { split(t, p, " "); s = p[1] + p[2]; if (b == "" || s < b) b = s; print b }')
+  done
+  echo "$best"
+}

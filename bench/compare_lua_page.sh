@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds a list page of ROWS rows (default 10000) under `vareru run` from the compiled
 # template (what the generation run writes for a control) and the same loop in Lua 5.4, and
-# prints the rows per second of both and their ratio.
+# prints the rows per second of both (processor time, best of three) and their ratio.
 #   bench/compare_lua_page.sh [ROWS] [path/to/build]   (default: build-release, else build)
 # Use an optimised build for a meaningful figure:
 #   cmake -S . -B build-release -G Ninja -DCMAKE_BUILD_TYPE=Release
@@ -36,15 +36,15 @@ put('\r\n</table>\r\n')
 print(#table.concat(out))
 LUA
 
-# seconds COMMAND...: the best of three runs, in seconds.
+# cpu_seconds COMMAND...: the best of three runs, in processor seconds.
 source "$root/bench/best_of_three.sh"
 
-vbs=$(seconds "$build/app/vareru" run "$work/page.vbs")
+vbs=$(cpu_seconds "$build/app/vareru" run "$work/page.vbs")
 vbs_out=$(tr -d '\r' < "$work/out.txt")
-lua=$(seconds lua5.4 "$work/page.lua" "$rows")
+lua=$(cpu_seconds lua5.4 "$work/page.lua" "$rows")
 lua_out=$(cat "$work/out.txt")
 [[ $vbs_out == "$lua_out" ]] || echo "compare_lua_page: page sizes differ: vareru $vbs_out, lua $lua_out" >&2
-printf 'rows       : %d (page of %s bytes; times include starting the program)\n' "$rows" "$vbs_out"
+printf 'rows       : %d (page of %s bytes; processor time, program start included)\n' "$rows" "$vbs_out"
 printf 'vareru run : %.3f s  %8.0f rows/s\n' "$vbs" "$(awk -v r="$rows" -v t="$vbs" 'BEGIN { print r / t }')"
 printf 'lua5.4     : %.3f s  %8.0f rows/s\n' "$lua" "$(awk -v r="$rows" -v t="$lua" 'BEGIN { print r / t }')"
 printf 'ratio      : %.1fx\n' "$(awk -v a="$vbs" -v b="$lua" 'BEGIN { print a / b }')"
