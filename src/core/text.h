@@ -39,6 +39,15 @@ std::vector<std::string> split(std::string_view s, std::string_view sep);
 
 // Whether s is well-formed UTF-8.
 bool isValidUtf8(std::string_view s);
+// U+FFFD, which stands for what cannot be read as a character.
+inline constexpr char32_t kReplacementCharacter = 0xFFFD;
+// s with every byte that is not part of a well-formed sequence replaced by U+FFFD: what texts
+// from outside (a database's names, a file's bytes) become before they reach a file or a
+// format that must be UTF-8 (XML, JSON, the registry store).
+std::string toValidUtf8(std::string_view s);
+// UTF-16 bytes (without their byte order mark) as UTF-8. A surrogate without its partner
+// becomes U+FFFD; an odd last byte is dropped.
+std::string utf16ToUtf8(std::string_view bytes, bool bigEndian);
 // Windows-1252, the ANSI code page of locale 1033: a byte as a character (undefined slots map
 // to themselves), and a character as a byte ('?' for characters the code page lacks).
 char32_t fromWindows1252(uint8_t b);

@@ -509,6 +509,9 @@ std::string formatStore(const RegKey& root) {
   std::string out(kFileHeader);
   out += "\n\n";
   appendKey(out, root, root.name(), true);
+  // A file that is not UTF-8 reads back as an ANSI export, which would change every other
+  // non-ASCII text in it; a name or text holding such bytes gets U+FFFD in their place.
+  if (!text::isValidUtf8(out)) out = text::toValidUtf8(out);
   return out;
 }
 

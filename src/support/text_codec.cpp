@@ -50,8 +50,11 @@ bool isUtf8Charset(std::string_view charset) {
   return c.empty() || c == "utf-8" || c == "utf8";
 }
 
-std::string encodeXmlText(std::string_view utf8, std::string_view charset) {
-  if (isUtf8Charset(charset)) return std::string(utf8);
+std::string encodeXmlText(std::string_view text, std::string_view charset) {
+  // Bytes that are no UTF-8 (a name read from a database that stores something else) would
+  // leave a file no XML parser accepts; they become U+FFFD.
+  const std::string utf8 = text::toValidUtf8(text);
+  if (isUtf8Charset(charset)) return utf8;
   Iconv cv(std::string(charset).c_str(), "UTF-8");
   std::string out;
   out.reserve(utf8.size());

@@ -12,8 +12,9 @@ bool isUtf8Charset(std::string_view charset);
 // UTF-8 text as bytes of `charset`, for XML: a character the charset cannot hold is written as
 // a numeric character reference (&#233;), so nothing is lost whatever the charset. A charset
 // the system does not know gives plain ASCII with references for everything else, which reads
-// the same under any ASCII-compatible charset.
-std::string encodeXmlText(std::string_view utf8, std::string_view charset);
+// the same under any ASCII-compatible charset. Bytes of `text` that are not UTF-8 become
+// U+FFFD, so the file is always well-formed.
+std::string encodeXmlText(std::string_view text, std::string_view charset);
 
 // Bytes in `charset` as UTF-8; nothing when the bytes are not valid in that charset or the
 // charset is unknown.

@@ -170,29 +170,7 @@ std::string decodeFileText(std::string bytes, bool unicode) {
     if (bom("\xEF\xBB\xBF", 3)) bytes.erase(0, 3);
     return bytes;
   }
-  std::string out;
-  out.reserve(bytes.size());
-  size_t i = (little || big) ? 2 : 0;
-  char32_t high = 0;
-  for (; i + 1 < bytes.size(); i += 2) {
-    uint32_t a = static_cast<unsigned char>(bytes[i]), b = static_cast<unsigned char>(bytes[i + 1]);
-    char32_t u = big ? (a << 8 | b) : (b << 8 | a);
-    if (u >= 0xD800 && u <= 0xDBFF) {
-      if (high) text::append(out, high);
-      high = u;
-      continue;
-    }
-    if (u >= 0xDC00 && u <= 0xDFFF && high) {
-      text::append(out, 0x10000 + ((high - 0xD800) << 10) + (u - 0xDC00));
-      high = 0;
-      continue;
-    }
-    if (high) text::append(out, high);
-    high = 0;
-    text::append(out, u);
-  }
-  if (high) text::append(out, high);
-  return out;
+  return text::utf16ToUtf8(std::string_view(bytes).substr(little || big ? 2 : 0), big);
 }
 
 }  // namespace vareru::vbs
