@@ -8,8 +8,10 @@
 #include <cerrno>
 #include <cstring>
 
+#include "support/atomic_file.h"
 #include "support/paths.h"
 #include "support/resources.h"
+#include "support/unique_fd.h"
 
 namespace vareru::registry {
 
@@ -40,33 +42,7 @@ std::string errnoText(int e) { return std::strerror(e); }
   throw RegistryError(RegistryError::WriteFailed, what + ": " + errnoText(e));
 }
 
-// A file descriptor closed on scope exit.
-class Fd {
- public:
-  explicit Fd(int fd = -1) : fd_(fd) {}
-  Fd(const Fd&) = delete;
-  Fd& operator=(const Fd&) = delete;
-  ~Fd() { if (fd_ >= 0) ::close(fd_); }
-  int get() const { return fd_; }
-  int release() { int f = fd_; fd_ = -1; return f; }
-
- private:
-  int fd_;
-};
-
 int64_t nanos(const timespec& t) { return static_cast<int64_t>(t.tv_sec) * 1000000000 + t.tv_nsec; }
-
-bool writeAll(int fd, std::string_view data) {
-  while (!data.empty()) {
-    ssize_t n = ::write(fd, data.data(), data.size());
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    data.remove_prefix(static_cast<size_t>(n));
-  }
-  return true;
-}
 
 }  // namespace
 
@@ -106,7 +82,8 @@ RegKey& RegistryStore::load(const Branch& b) {
   if (c.tree && c.id.exists && ::stat(path.c_str(), &st) == 0 && c.id == idOf(st)) return *c.tree;
   FileId id;
   std::string content;
-  Fd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+  // Without blocking: a FIFO put where the store belongs must not hang every read.
+  UniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
   if (fd.get() < 0) {
     int e = errno;
     if (e != ENOENT && e != ENOTDIR) {
@@ -121,20 +98,18 @@ RegKey& RegistryStore::load(const Branch& b) {
       cache_.erase(path);
       throw RegistryError(RegistryError::Unreadable, path + ": " + errnoText(e));
     }
+    if (!S_ISREG(st.st_mode)) {
+      cache_.erase(path);
+      throw RegistryError(RegistryError::Unreadable,
+                          path + ": not a regular file (a folder, device, pipe or socket cannot hold the store)");
+    }
     id = idOf(st);
     if (c.tree && c.id == id) return *c.tree;
     content.reserve(static_cast<size_t>(st.st_size));
-    char buf[65536];
-    for (;;) {
-      ssize_t n = ::read(fd.get(), buf, sizeof buf);
-      if (n == 0) break;
-      if (n < 0) {
-        if (errno == EINTR) continue;
-        int e = errno;
-        cache_.erase(path);
-        throw RegistryError(RegistryError::Unreadable, path + ": " + errnoText(e));
-      }
-      content.append(buf, static_cast<size_t>(n));
+    if (!readToEnd(fd.get(), content)) {
+      int e = errno;
+      cache_.erase(path);
+      throw RegistryError(RegistryError::Unreadable, path + ": " + errnoText(e));
     }
   }
   try {
@@ -195,50 +170,40 @@ void RegistryStore::endBatch() {
 }
 
 bool RegistryStore::writeLocked(const Branch& b, const Change& change) {
-  // Write through a symbolic link to its target, so a store kept elsewhere stays linked.
-  std::error_code ec;
-  fs::path file = fs::is_symlink(b.file, ec) ? fs::canonical(b.file, ec) : b.file;
-  if (ec) file = b.file;
+  // The store kept elsewhere through a symbolic link stays linked: the lock and the
+  // temporary files sit beside the file the link names.
+  fs::path file;
+  try {
+    file = resolveWriteTarget(b.file);
+  } catch (const FileWriteError& e) {
+    throw RegistryError(RegistryError::WriteFailed, e.what());
+  }
   fs::path dir = file.parent_path();
   if (dir.empty()) dir = ".";
+  std::error_code ec;
   fs::create_directories(dir, ec);
   if (ec) throw RegistryError(RegistryError::WriteFailed, "cannot create the folder " + dir.string() + ": " + ec.message());
 
   const std::string lockPath = file.string() + ".lock";
-  Fd lock(::open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, b.privateFile ? 0600 : 0644));
+  UniqueFd lock(::open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, b.privateFile ? 0600 : 0644));
   if (lock.get() < 0) writeFailed("cannot open the lock file " + lockPath, errno);
   while (::flock(lock.get(), LOCK_EX) != 0) {
     if (errno != EINTR) writeFailed("cannot lock " + lockPath, errno);
   }
+  // Every writer holds this lock while its temporary file exists, so any found now belongs
+  // to a writer that was killed before its rename.
+  removeStaleTemporaries(file);
 
   // Under the lock the file on disk is the truth: re-read it if anyone else changed it.
   RegKey& tree = load(b);
   const std::string path = b.file.string();
   try {
     if (!change(tree)) return false;
-    const std::string text = formatStore(tree);
-
-    std::string tmpl = (dir / ("." + file.filename().string() + ".XXXXXX")).string();
-    Fd tmp(::mkostemp(tmpl.data(), O_CLOEXEC));
-    if (tmp.get() < 0) writeFailed("cannot create a temporary file in " + dir.string(), errno);
-    struct stat old {};
-    mode_t mode = b.privateFile ? 0600 : 0644;
-    if (::stat(file.c_str(), &old) == 0) mode = old.st_mode & 07777;
-    bool ok = ::fchmod(tmp.get(), mode) == 0 && writeAll(tmp.get(), text) && ::fsync(tmp.get()) == 0;
-    int e = errno;
-    ok = ::close(tmp.release()) == 0 && ok;
-    if (ok && ::rename(tmpl.c_str(), file.c_str()) != 0) {
-      ok = false;
-      e = errno;
+    try {
+      writeFileAtomically(file, formatStore(tree), {static_cast<mode_t>(b.privateFile ? 0600 : 0644)});
+    } catch (const FileWriteError& e) {
+      throw RegistryError(RegistryError::WriteFailed, e.what());
     }
-    if (!ok) {
-      ::unlink(tmpl.c_str());
-      writeFailed("cannot write " + file.string(), e);
-    }
-    // The rename itself must reach the disk for the change to survive a crash.
-    Fd dirFd(::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (dirFd.get() >= 0) ::fsync(dirFd.get());
-
     // The tree in the cache is now what the file holds.
     struct stat st {};
     Cached& c = cache_[path];

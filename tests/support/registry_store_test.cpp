@@ -1,6 +1,7 @@
 // The registry store: the file form, round trips of every type, order, letter case, damaged
 // files, atomic replacement and two processes writing at once.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -294,4 +295,56 @@ TEST(RegistryStore, AnsiExportsAndTextsWithNul) {
   RegistryStore fresh;
   EXPECT_EQ(fresh.value(Root::CurrentUser, "Software\\A", "n")->text, withNul);
   EXPECT_EQ(fresh.value(Root::CurrentUser, "Software\\A", "s")->text, "caf\xC3\xA9");
+}
+
+TEST(RegistryStore, AKilledWritersTemporaryFileGoesAtTheNextWrite) {
+  UserStore u("stale");
+  RegistryStore store;
+  store.setValue(Root::CurrentUser, kKey, "a", RegValue::makeNumber(1));
+  // What a writer killed between creating its temporary file and renaming it leaves; a
+  // user's own copy beside the store is not the store's to remove.
+  vareru::test::writeFile(u.dir / ".user.reg.vareru-k1LlEd", "Windows Registry Editor Version 5.00\n\n[HKEY_CUR");
+  vareru::test::writeFile(u.dir / "user.reg.backup", "mine");
+  store.setValue(Root::CurrentUser, kKey, "b", RegValue::makeNumber(2));
+  EXPECT_EQ(filesIn(u.dir), (std::vector<std::string>{"user.reg", "user.reg.backup", "user.reg.lock"}));
+}
+
+TEST(RegistryStore, ALinkedStoreStaysLinkedAndANodeIsRefused) {
+  auto dir = vareru::test::freshDir("store-nodes");
+  fs::create_directories(dir / "elsewhere");
+  fs::create_symlink("elsewhere/real.reg", dir / "user.reg");
+  {
+    ScopedEnv env("VARERU_USER_REGISTRY", (dir / "user.reg").string());
+    RegistryStore store;
+    store.setValue(Root::CurrentUser, kKey, "a", RegValue::makeNumber(1));
+    EXPECT_TRUE(fs::is_symlink(dir / "user.reg"));
+    EXPECT_NE(vareru::test::readFile(dir / "elsewhere" / "real.reg").find("\"a\"=dword:00000001"), std::string::npos);
+    EXPECT_EQ(filesIn(dir / "elsewhere"), (std::vector<std::string>{"real.reg", "real.reg.lock"}));
+  }
+  // A FIFO where the store should be (like /dev/null): reads and writes say so, and the node
+  // stays what it was.
+  ASSERT_EQ(::mkfifo((dir / "fifo").c_str(), 0600), 0);
+  ScopedEnv env("VARERU_USER_REGISTRY", (dir / "fifo").string());
+  RegistryStore store;
+  try {
+    store.setValue(Root::CurrentUser, kKey, "a", RegValue::makeNumber(1));
+    ADD_FAILURE() << "a FIFO was taken as the store";
+  } catch (const RegistryError& e) {
+    EXPECT_NE(std::string(e.what()).find("not a regular file"), std::string::npos) << e.what();
+  }
+  struct stat st {};
+  ASSERT_EQ(::lstat((dir / "fifo").c_str(), &st), 0);
+  EXPECT_TRUE(S_ISFIFO(st.st_mode));
+}
+
+TEST(RegistryStore, BytesThatAreNoUtf8DoNotSpoilTheOtherTexts) {
+  UserStore u("invalid-utf8");
+  {
+    RegistryStore store;
+    store.setValue(Root::CurrentUser, kKey, "umlauts", RegValue::makeText("äöü €"));
+    store.setValue(Root::CurrentUser, kKey, "bad\xFF", RegValue::makeText("x\xFF\xFEy"));
+  }
+  RegistryStore store;
+  EXPECT_EQ(store.value(Root::CurrentUser, kKey, "umlauts")->text, "äöü €");
+  EXPECT_EQ(store.value(Root::CurrentUser, kKey, "bad\xEF\xBF\xBD")->text, "x\xEF\xBF\xBD\xEF\xBF\xBDy");
 }
