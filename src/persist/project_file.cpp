@@ -14,6 +14,7 @@
 #include "support/common_utils.h"
 #include "support/diz_status.h"
 #include "support/text_codec.h"
+#include "support/text_file.h"
 
 namespace vareru {
 
@@ -113,12 +114,13 @@ void LoadProjectNodes(const pugi::xml_node& parent, LoadState& st, int depth) {
     if (name == "Extension") {
       continue;  // the extension list comes from the user's registry, not the file
     } else if (name == "Database") {
+      // A project holds one database: a second Database element fails the load, before it
+      // changes which database is current (the one loaded stays the project's database).
+      if (proj.databases()->Count() > 0) throw AutoError(err::InvalidProcedureCall);
       if (node.attribute("DBName")) {
         std::string dbName = firstAttribute(node, "DBName");
         proj.setCurrentDatabaseName(dbName.empty() ? "zv_db" : dbName);
       }
-      // A project holds one database: a second Database element fails the load.
-      if (proj.databases()->Count() > 0) throw AutoError(err::InvalidProcedureCall);
       proj.databases()->Add(proj.currentDatabaseName());
       Ref<DIZDatabase> db = proj.db();
       ReadAttributes(node, db->bag());
@@ -172,6 +174,12 @@ bool parseProjectFile(const std::string& path, pugi::xml_document& doc) {
   std::ostringstream ss;
   ss << in.rdbuf();
   std::string bytes = ss.str();
+  // A byte order mark says what the text is, whatever the declaration names: Windows editors
+  // save UTF-16 ("Unicode") and UTF-8 with one.
+  if (bytes.starts_with("\xFF\xFE") || bytes.starts_with("\xFE\xFF") || bytes.starts_with("\xEF\xBB\xBF")) {
+    bytes = decodeTextFile(bytes);
+    return doc.load_buffer(bytes.data(), bytes.size(), pugi::parse_default, pugi::encoding_utf8);
+  }
   // The declaration's encoding, when the file is 8-bit text in something other than UTF-8.
   std::string charset;
   if (bytes.rfind("<?xml", 0) == 0) {
@@ -278,7 +286,7 @@ void SaveProject(DIZ& project, const std::string& projFile) {
 
   try {
     writeFileAtomically(projFile, encodeXmlText(out, charset));
-  } catch (const std::system_error& ex) {
+  } catch (const FileWriteError& ex) {
     throw AutoError(err::PermissionDenied, ex.what());
   }
 }
@@ -288,6 +296,7 @@ void LoadProject(DIZ& project, const std::string& projFile) {
   const std::string failed = e.ProductName + ": Load Project File failed! Please check!";
   e.ProjErr.clear();
   bool statusOpen = false;
+  const std::string previousDatabase = project.currentDatabaseName();
   try {
     project.LoadDefault();
     pugi::xml_document doc;
@@ -358,6 +367,12 @@ void LoadProject(DIZ& project, const std::string& projFile) {
         sharedStatus().CloseStatus();
       } catch (...) {
       }
+    }
+    // What was read so far stays, but the project must stay usable: its current database
+    // is one it holds (db, Save and the generator all look it up by that name).
+    if (!project.currentDatabase()) {
+      DIZDatabase* first = project.databases()->at(1);
+      project.setCurrentDatabaseName(first ? first->DBName() : previousDatabase);
     }
     e.ProjErr = failed;
   }

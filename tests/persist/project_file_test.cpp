@@ -244,3 +244,76 @@ TEST_F(EmptyRegistry, AFailedSaveLeavesThePreviousFile) {
   EXPECT_EQ(test::readFile(file), "previous");
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder), {}), 1);
 }
+
+TEST_F(EmptyRegistry, AFailedLoadLeavesAProjectThatWorks) {
+  const std::string failed = "Vevuriv Avazu: Load Project File failed! Please check!";
+  auto path = dir_ / "failing.xml";
+  auto saved = dir_ / "saved.xml";
+  // A second Database element, and a file loaded into a project that holds another database:
+  // the load fails, and the database the project holds stays its current one.
+  test::writeFile(path, "<Project Version=\"1.0\"><Database DBName=\"a\"><Table TblName=\"t\"/></Database>"
+                        "<Database DBName=\"b\"/></Project>");
+  for (bool holdsOne : {false, true}) {
+    SCOPED_TRACE(holdsOne ? "project with a database" : "new project");
+    DIZ p;
+    if (holdsOne) {
+      p.databases()->Add("x");
+      p.setCurrentDatabaseName("x");
+    }
+    LoadProject(p, path.string());
+    EXPECT_EQ(p.ProjErr(), failed);
+    ASSERT_EQ(p.DBCnt(), 1);
+    EXPECT_EQ(p.db()->DBName(), holdsOne ? "x" : "a");
+    EXPECT_EQ(p.db()->tables()->Count(), holdsOne ? 0 : 1);
+    SaveProject(p, saved.string());
+    DIZ q;
+    LoadProject(q, saved.string());
+    EXPECT_EQ(q.ProjErr(), "");
+    EXPECT_EQ(q.db()->DBName(), holdsOne ? "x" : "a");
+  }
+}
+
+TEST_F(EmptyRegistry, ReadsFilesSavedAsUtf16AndKeepsOtherBytesWellFormed) {
+  // A file as a Windows editor saves it after a change: UTF-16 with a byte order mark (little
+  // and big endian), or UTF-8 with one; the declaration may still name another charset.
+  const std::u16string text = u"<?xml version=\"1.0\" encoding=\"utf-16\" standalone=\"yes\"?>\r\n"
+                              u"<Project Version=\"1.0.0.1\" ProjName=\"Gr\u00fc\u00dfe \u20ac\" >\r\n"
+                              u"<Database DBName=\"d\" >\r\n<Table TblName=\"T\u00e4\" >\r\n</Table>\r\n</Database>\r\n</Project>\r\n";
+  std::string le = "\xFF\xFE", be = "\xFE\xFF";
+  for (char16_t c : text) {
+    le += static_cast<char>(c & 0xFF);
+    le += static_cast<char>(c >> 8);
+    be += static_cast<char>(c >> 8);
+    be += static_cast<char>(c & 0xFF);
+  }
+  std::string utf8 = "\xEF\xBB\xBF<?xml version=\"1.0\" encoding=\"iso-8859-1\"?><Project Version=\"1.0\" "
+                     "ProjName=\"Gr\xC3\xBC\xC3\x9F" "e \xE2\x82\xAC\"><Database DBName=\"d\"><Table TblName=\"T\xC3\xA4\"/>"
+                     "</Database></Project>";
+  for (const auto& [name, bytes] : {std::pair<std::string, std::string>{"le", le}, {"be", be}, {"utf8", utf8}}) {
+    SCOPED_TRACE(name);
+    auto path = dir_ / (name + ".xml");
+    test::writeFile(path, bytes);
+    DIZ p;
+    LoadProject(p, path.string());
+    EXPECT_EQ(p.ProjErr(), "");
+    EXPECT_EQ(p.ProjName(), "Gr\xC3\xBC\xC3\x9F" "e \xE2\x82\xAC");
+    EXPECT_TRUE(p.db()->tables()->find("T\xC3\xA4"));
+  }
+
+  // A name that came from a database as bytes that are no UTF-8: the file stays well-formed
+  // and loads, the bytes become U+FFFD.
+  auto path = dir_ / "bytes.xml";
+  {
+    DIZ p;
+    buildProject(p);
+    p.setProjName("bad \xFF\xFE name");
+    p.db()->tables()->Add("T\xFF");
+    SaveProject(p, path.string());
+  }
+  EXPECT_TRUE(text::isValidUtf8(test::readFile(path)));
+  DIZ q;
+  LoadProject(q, path.string());
+  EXPECT_EQ(q.ProjErr(), "");
+  EXPECT_EQ(q.ProjName(), "bad \xEF\xBF\xBD\xEF\xBF\xBD name");
+  EXPECT_TRUE(q.db()->tables()->find("T\xEF\xBF\xBD"));
+}
