@@ -4,6 +4,7 @@
 // first use) through typed accessors of their own, so this header depends on nothing above
 // the core.
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "core/auto_object.h"
@@ -86,10 +87,15 @@ struct EngineState {
   std::string extensionsWorkFolder;
   std::string tempFolder;
 
+  // What the data layer found when it checked Access files in a process of their own, so an
+  // unchanged file is checked once per thread (its own type; the core does not know it).
+  std::shared_ptr<void> accessFileVerdicts;
+
   // The script host of the generation run (AGScript, host/ag_script.h), or null. It holds the
   // project and the other objects scripts see, so it is declared last: it goes first when the
   // thread ends, while everything those objects use on their way out is still here.
   Ref<AutoObject> scriptHost;
+
 };
 
 // The calling thread's engine state.

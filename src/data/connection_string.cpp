@@ -116,6 +116,7 @@ ProviderKind providerKindOf(const ConnectionString& cs) {
 
 std::string expandConnectionShorthand(std::string_view input) {
   std::string_view s = trim(input);
+  if (s.find('=') != std::string_view::npos) return std::string(s);
   if (s.size() > 4 && text::iequals(s.substr(0, 4), "dsn:")) {
     ConnectionString cs;
     cs.set("DSN", s.substr(4));
@@ -132,6 +133,60 @@ std::string expandConnectionShorthand(std::string_view input) {
   if (endsWithNoCase(s, ".db") || endsWithNoCase(s, ".sqlite") || endsWithNoCase(s, ".sqlite3"))
     return withSource("SQLite", s);
   return std::string(s);
+}
+
+namespace {
+
+// Whether the word just before an '=' names a password.
+bool isPasswordKey(std::string_view key) {
+  std::string k = text::lower(key);
+  return k == "pwd" || k.ends_with("password") || k.ends_with("passwd");
+}
+
+}  // namespace
+
+std::string maskPasswords(std::string_view s) {
+  std::string out;
+  size_t copied = 0;
+  for (size_t eq = s.find('='); eq != std::string_view::npos; eq = s.find('=', eq + 1)) {
+    // The key is the word before '=': it starts after the last ';', quote, brace, bracket or
+    // line break, or after the last space once trailing spaces are skipped ("Jet OLEDB:Database
+    // Password" keeps its inner spaces: only its last word is looked at).
+    size_t end = eq;
+    while (end > 0 && (s[end - 1] == ' ' || s[end - 1] == '\t')) --end;
+    size_t start = end;
+    while (start > 0 && std::string_view(" \t;\"'{}()[]\r\n,").find(s[start - 1]) == std::string_view::npos) --start;
+    if (start == end || !isPasswordKey(s.substr(start, end - start))) continue;
+    // The value: spaces, then a braced or quoted value to its closer, else up to ';' or the
+    // end of the line.
+    size_t v = eq + 1;
+    while (v < s.size() && (s[v] == ' ' || s[v] == '\t')) ++v;
+    size_t stop;
+    if (v < s.size() && (s[v] == '{' || s[v] == '"' || s[v] == '\'')) {
+      char close = s[v] == '{' ? '}' : s[v];
+      stop = v + 1;
+      while (stop < s.size()) {
+        if (s[stop] == close) {
+          if (stop + 1 < s.size() && s[stop + 1] == close) {
+            stop += 2;
+            continue;
+          }
+          ++stop;
+          break;
+        }
+        ++stop;
+      }
+    } else {
+      stop = s.find_first_of(";\r\n", v);
+      if (stop == std::string_view::npos) stop = s.size();
+    }
+    out.append(s, copied, eq + 1 - copied);
+    out += "****";
+    copied = stop;
+    eq = stop > eq ? stop - 1 : eq;
+  }
+  out.append(s, copied, std::string_view::npos);
+  return out;
 }
 
 }  // namespace vareru::data

@@ -37,9 +37,18 @@ enum class ProviderKind { SQLite, Odbc, Access, Unknown };
 // Provider=MSDASQL; Provider=Microsoft.Jet.OLEDB.* / Microsoft.ACE.OLEDB.*.
 ProviderKind providerKindOf(const ConnectionString& cs);
 
-// Turns what a user types on the command line into a connection string: a file ending in
-// .db/.sqlite/.sqlite3 opens with SQLite, .mdb/.accdb with the Access provider, "dsn:NAME" an
-// ODBC data source; anything holding '=' is taken as a connection string already.
+// The one rule for what a user gives as a connection, for every command and caller that takes
+// one: a text holding '=' is a connection string and is used as it is, even when it ends in a
+// file name ("Provider=SQLite;Data Source=shop.db"); otherwise a name ending in
+// .db/.sqlite/.sqlite3 opens with SQLite, .mdb/.accdb with the Access provider, and
+// "dsn:NAME" is an ODBC data source. Anything else is handed on as it is (and the provider
+// says what is wrong with it).
 std::string expandConnectionShorthand(std::string_view input);
+
+// The text with the value of every password setting (PWD=, Password=, "Jet OLEDB:Database
+// Password=", ...) replaced by "****". Works on connection strings and on any message that
+// quotes one; every text that may hold a connection string is put through it before a user
+// or a log sees it.
+std::string maskPasswords(std::string_view text);
 
 }  // namespace vareru::data

@@ -9,15 +9,18 @@ const ErrorRecord& firstOf(const std::vector<ErrorRecord>& records) {
 }
 }  // namespace
 
+// A driver may quote the connection string, password and all, in its message; no error text
+// leaves the data layer with a password in it.
 ProviderError::ProviderError(std::vector<ErrorRecord> records)
-    : AutoError(firstOf(records).number, firstOf(records).description, firstOf(records).source),
+    : AutoError(firstOf(records).number, maskPasswords(firstOf(records).description), firstOf(records).source),
       records_(std::move(records)) {
   if (records_.empty()) records_.push_back(firstOf(records_));
+  for (ErrorRecord& r : records_) r.description = maskPasswords(r.description);
 }
 
 ProviderError::ProviderError(int32_t number, std::string description, std::string source)
-    : AutoError(number, description, source),
-      records_{ErrorRecord{number, std::move(description), std::move(source), "", 0}} {}
+    : AutoError(number, maskPasswords(description), source),
+      records_{ErrorRecord{number, maskPasswords(description), std::move(source), "", 0}} {}
 
 int32_t ColumnInfo::attributes() const {
   int32_t a = 0;

@@ -26,6 +26,15 @@ namespace {
 std::string nwind() { return test::sampleData("access/nwind.mdb").string(); }
 std::string dateTest() { return test::sampleData("access/DateTestDatabase.mdb").string(); }
 
+// nwind.mdb with 400 random bytes written at random places after its first page (the damage a
+// bad disk or a broken copy leaves), from a fixed seed.
+std::string damagedNwind(unsigned seed) {
+  std::string damaged = test::readFile(nwind());
+  std::mt19937 rng(seed);
+  for (int i = 0; i < 400; ++i) damaged[4096 + rng() % (damaged.size() - 4096)] = static_cast<char>(rng());
+  return damaged;
+}
+
 // The output of an mdbtools command.
 std::vector<std::string> toolLines(const std::string& command) {
   std::vector<std::string> out;
@@ -342,3 +351,39 @@ TEST(AccessProvider, DamagedAndForeignFilesGiveErrors) {
   EXPECT_EQ(errorNumber([&] { openDao((dir / "no-such.mdb").string()); }), dao::kFileNotFound);
   EXPECT_EQ(errorNumber([&] { openDao(files[1].second); }), dao::kUnrecognizedFormat);
 }
+
+TEST(AccessProvider, DamagedFilesAreReportedInBoundedTimeAndMemory) {
+  std::string whole = test::readFile(nwind());
+  auto dir = test::dataDir();
+  struct Case {
+    const char* name;
+    std::string content;
+    const char* why;
+  } cases[] = {
+      // Seed 14 sends mdbtools' catalog reader into a loop that prints a warning for ever and
+      // takes memory until the process dies.
+      {"looping catalog", damagedNwind(14), "kept printing warnings"},
+      {"cut in a page", whole.substr(0, 1000000), "cut short"},
+      {"cut at a page", whole.substr(0, 500 * 2048), "the Access reader reports: offset"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto path = (dir / (std::string(c.name) + ".mdb")).string();
+    test::writeFile(path, c.content);
+    auto conn = makeRef<Connection>();
+    try {
+      conn->Open(Variant("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=" + path), Variant(), Variant(), -1);
+      ADD_FAILURE() << "a damaged file opened";
+    } catch (const AutoError& e) {
+      EXPECT_EQ(e.number(), hr::Fail);
+      EXPECT_NE(e.description().find("is damaged"), std::string::npos) << e.description();
+      EXPECT_NE(e.description().find(c.why), std::string::npos) << e.description();
+    }
+    // DAO says so too, as a database it cannot open.
+    EXPECT_EQ(errorNumber([&] { openDao(path); }), dao::kCannotOpen);
+  }
+  // The sound files still open (and a second open of one uses what the first check found).
+  for (int i = 0; i < 2; ++i) EXPECT_GT(openDao(nwind())->TableDefsOf()->Count(), 8);
+  EXPECT_GT(openDao(dateTest())->TableDefsOf()->Count(), 0);
+}
+

@@ -4,6 +4,9 @@
 
 #include <sys/wait.h>
 
+#include <algorithm>
+#include <random>
+
 #include "data_fixtures.h"
 
 namespace {
@@ -48,6 +51,12 @@ TEST(InspectCommand, ShowsChinookInEveryDatabase) {
                "  Total              131 adNumeric", "  InvoiceDate        135 adDBTimeStamp", "primary key (InvoiceId)",
                "index IFK_InvoiceCustomerId (CustomerId)", "primary key (PlaylistId, TrackId)"});
   expectLines(inspect("dsn:vareru-chinook-sqlite"), {"DBMS: SQLite", "\nTABLE Track\n", "primary key (TrackId)"});
+  // A connection string whose last value is a file name is still a connection string.
+  expectLines(inspect(shellQuoted("Provider=SQLite;Data Source=" + vareru::test::chinookSqlite())),
+              {"DBMS: SQLite", "\nTABLE Track\n"});
+  expectLines(inspect(shellQuoted("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=" +
+                                  vareru::test::sampleData("access/nwind.mdb").string())),
+              {"DBMS: MS Jet", "\nTABLE Orders\n"});
   if (vareru::test::serverFact("PG_PORT")) {
     expectLines(inspect("dsn:vareru-chinook-pg -u vareru -p vareru", false),
                 {"DBMS: PostgreSQL", "\nTABLE public.invoice\n", "  total  ", "131 adNumeric", "primary key index album_pkey (album_id)",
@@ -80,6 +89,14 @@ TEST(InspectCommand, ShowsAnAccessFileWithItsQueries) {
 TEST(InspectCommand, RefusesWhatItCannotOpen) {
   auto junk = vareru::test::dataDir() / "junk.sqlite";
   vareru::test::writeFile(junk, std::string(5000, 'j'));
+  // A damaged Access file on which the Access reader would loop, and one cut short.
+  std::string nwind = vareru::test::readFile(vareru::test::sampleData("access/nwind.mdb"));
+  std::mt19937 rng(14);
+  std::string looping = nwind;
+  for (int i = 0; i < 400; ++i) looping[4096 + rng() % (looping.size() - 4096)] = static_cast<char>(rng());
+  auto damaged = vareru::test::dataDir() / "damaged.mdb", truncated = vareru::test::dataDir() / "truncated.mdb";
+  vareru::test::writeFile(damaged, looping);
+  vareru::test::writeFile(truncated, nwind.substr(0, 500000));
   struct Case {
     std::string args, message;
   };
@@ -89,11 +106,20 @@ TEST(InspectCommand, RefusesWhatItCannotOpen) {
       {shellQuoted(junk.string()), "not a database"},
       {"dsn:vareru-no-such-dsn", "not found"},
       {"'Provider=Whatever;Data Source=x'", "Provider cannot be found"},
+      {shellQuoted(damaged.string()), "is damaged"},
+      {shellQuoted(truncated.string()), "is damaged"},
+      // The password stays out of every message.
+      {"'dsn=vareru-no-such-dsn;uid=u;pwd=secret'", "pwd=****"},
+      {"'Driver={No Such Driver};Password={se;cret}'", "Password=****"},
   };
   for (const auto& k : cases) {
     ToolRun r = inspect(k.args);
     EXPECT_EQ(r.exit, 1) << k.args;
     EXPECT_NE(r.err.find(k.message), std::string::npos) << k.args << ": " << r.err;
+    EXPECT_EQ(r.err.find("secret"), std::string::npos) << k.args << ": " << r.err;
+    EXPECT_EQ(r.err.find("cret"), std::string::npos) << k.args << ": " << r.err;
+    // A few lines that say what is wrong, not the library's own chatter.
+    EXPECT_LT(std::count(r.err.begin(), r.err.end(), '\n'), 5) << k.args << ": " << r.err;
     EXPECT_TRUE(r.out.empty()) << k.args;
   }
 }

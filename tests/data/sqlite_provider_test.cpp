@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <thread>
 
 #include "data_fixtures.h"
 #include "data/connection.h"
@@ -202,4 +203,38 @@ TEST(SqliteTypes, DeclaredTypesReadAsAdoTypes) {
     EXPECT_EQ(d.precision, k.precision) << k.declared;
     EXPECT_EQ(d.scale, k.scale) << k.declared;
   }
+}
+
+TEST(SqliteProvider, ALockedDatabaseIsWaitedForUpToTheConnectionTimeOut) {
+  auto path = (test::dataDir() / "locked.db").string();
+  std::filesystem::remove(path);
+  sqlite3* holder = nullptr;
+  ASSERT_EQ(sqlite3_open(path.c_str(), &holder), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(holder, "CREATE TABLE t(x); BEGIN EXCLUSIVE; INSERT INTO t VALUES (1)", nullptr, nullptr, nullptr),
+            SQLITE_OK);
+  auto open = [&](int32_t timeout) {
+    auto c = makeRef<Connection>();
+    c->setConnectionTimeout(timeout);
+    c->Open(Variant("Provider=SQLite;Data Source=" + path), Variant(), Variant(), -1);
+    return c;
+  };
+  // Held throughout: the answer is SQLite's own, after the wait.
+  try {
+    open(1);
+    ADD_FAILURE() << "opened a database another connection holds exclusively";
+  } catch (const AutoError& e) {
+    EXPECT_NE(e.description().find("database is locked"), std::string::npos) << e.description();
+  }
+  // Released while the open waits: the open succeeds and sees the committed row.
+  std::thread release([holder] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    sqlite3_exec(holder, "COMMIT", nullptr, nullptr, nullptr);
+  });
+  Ref<Connection> c;
+  EXPECT_NO_THROW(c = open(30));
+  release.join();
+  sqlite3_close(holder);
+  ASSERT_TRUE(c);
+  Variant affected;
+  EXPECT_EQ(toString(c->Execute("SELECT count(*) FROM t", affected, -1)->FieldsOf()->Item(Variant(0))->Value()), "1");
 }

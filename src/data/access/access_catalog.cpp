@@ -44,9 +44,11 @@ bool numeric(int t) {
 
 }  // namespace
 
-std::shared_ptr<AccessCatalog> AccessCatalog::open(const std::string& path) {
+std::shared_ptr<AccessCatalog> AccessCatalog::open(const std::string& path) { return fromFile(mdb::File::open(path)); }
+
+std::shared_ptr<AccessCatalog> AccessCatalog::fromFile(std::shared_ptr<mdb::File> file) {
   auto c = std::make_shared<AccessCatalog>();
-  c->file_ = mdb::File::open(path);
+  c->file_ = std::move(file);
   for (const auto& o : c->file_->objects())
     if (o.type == 1) c->tables_.push_back(o);
   c->queries_ = readSavedQueries(*c->file_);

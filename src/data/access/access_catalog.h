@@ -18,6 +18,8 @@ class AccessCatalog {
  public:
   // Opens a file; raises ProviderError when it cannot be read as an Access database.
   static std::shared_ptr<AccessCatalog> open(const std::string& path);
+  // The catalog of a file already open.
+  static std::shared_ptr<AccessCatalog> fromFile(std::shared_ptr<mdb::File> file);
 
   mdb::File& file() { return *file_; }
   // User and system tables (not linked ones), in catalog order.

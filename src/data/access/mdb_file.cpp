@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "data/access/access_file_check.h"
 #include "data/provider.h"
 #include "data/value_text.h"
 
@@ -93,13 +94,25 @@ struct File::Handle {
   }
 };
 
-std::shared_ptr<File> File::open(const std::string& path) {
+namespace {
+
+void mustBeReadable(const std::string& path) {
   std::error_code ec;
   if (path.empty() || !std::filesystem::is_regular_file(path, ec)) fail("Could not find file '" + path + "'.");
-  {
-    std::ifstream probe(path, std::ios::binary);
-    if (!probe) fail("Cannot open file '" + path + "': permission denied.");
-  }
+  std::ifstream probe(path, std::ios::binary);
+  if (!probe) fail("Cannot open file '" + path + "': permission denied.");
+}
+
+}  // namespace
+
+std::shared_ptr<File> File::open(const std::string& path) {
+  mustBeReadable(path);
+  checkFileBeforeReading(path);
+  return openUnchecked(path);
+}
+
+std::shared_ptr<File> File::openUnchecked(const std::string& path) {
+  mustBeReadable(path);
   std::shared_ptr<File> f(new File);
   f->path_ = path;
   f->handle_ = std::make_unique<Handle>();

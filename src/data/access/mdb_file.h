@@ -61,8 +61,11 @@ struct Object {
 class File {
  public:
   // Opens a file; raises ProviderError (with libmdb's complaint folded into the text) when the
-  // file is missing, unreadable or not an Access database.
+  // file is missing, unreadable, damaged or not an Access database. The file is checked in a
+  // process of its own first (access_file_check.h).
   static std::shared_ptr<File> open(const std::string& path);
+  // The same without the check: only for the checker itself, which is that other process.
+  static std::shared_ptr<File> openUnchecked(const std::string& path);
   ~File();
   File(const File&) = delete;
   File& operator=(const File&) = delete;

@@ -79,8 +79,7 @@ class SqliteRows;
 
 class SqliteConnection : public ProviderConnection {
  public:
-  SqliteConnection(Db db, int32_t busyTimeout) : db_(std::move(db)) {
-    sqlite3_busy_timeout(db_.get(), busyTimeout > 0 ? busyTimeout * 1000 : 0);
+  explicit SqliteConnection(Db db) : db_(std::move(db)) {
     sqlite3_progress_handler(db_.get(), 10000, &SqliteConnection::progress, this);
   }
 
@@ -498,6 +497,14 @@ std::shared_ptr<ProviderConnection> openSqlite(const ConnectionString& cs, const
   sqlite3* raw = nullptr;
   int rc = sqlite3_open_v2(path->c_str(), &raw, flags, nullptr);
   Db db(raw);
+  // Another process holding a lock makes SQLite answer "database is locked" at once; a
+  // server would have kept trying for the connection time-out, so SQLite waits as long
+  // (0, no limit, waits as long as it takes) before giving that answer. From here on, reading
+  // the catalog included.
+  if (raw) {
+    const int32_t seconds = options.connectionTimeout;
+    sqlite3_busy_timeout(raw, seconds <= 0 || seconds > INT32_MAX / 1000 ? INT32_MAX : seconds * 1000);
+  }
   if (rc != SQLITE_OK) {
     std::error_code ec;
     std::string why = std::filesystem::exists(*path, ec) ? sqlite3_errmsg(raw) : "the file does not exist";
@@ -510,7 +517,7 @@ std::shared_ptr<ProviderConnection> openSqlite(const ConnectionString& cs, const
     std::string msg = sqlite3_errmsg(db.get());
     throw ProviderError({ErrorRecord{hr::Fail, "Unable to open database file " + *path + ": " + msg, kSource, "", rc}});
   }
-  return std::make_shared<SqliteConnection>(std::move(db), options.connectionTimeout);
+  return std::make_shared<SqliteConnection>(std::move(db));
 }
 
 }  // namespace vareru::data
