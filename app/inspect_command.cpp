@@ -22,7 +22,10 @@ struct InspectOptions {
   int timeout = 15;
 };
 
-std::string jsonText(std::string_view s) {
+// A JSON string. Bytes that are not UTF-8 (a name a database stored in another encoding)
+// become U+FFFD: JSON has no way to carry them, and one such name would spoil the document.
+std::string jsonText(std::string_view raw) {
+  const std::string s = text::toValidUtf8(raw);
   std::string out = "\"";
   for (unsigned char c : s) {
     switch (c) {
@@ -138,15 +141,15 @@ int inspect(const InspectOptions& opt) {
     if (data::providerKindOf(parsed) == data::ProviderKind::Access)
       access = parsed.getAny({"Data Source", "DBQ"}).value_or("");
     data::SchemaOutline outline = data::readSchemaOutline(*c, access);
-    if (opt.json) writeJson(std::cout, opt.connection, outline);
+    if (opt.json) writeJson(std::cout, data::maskPasswords(opt.connection), outline);
     else writeText(std::cout, outline);
   } catch (const AutoError& e) {
-    std::cerr << "vareru inspect: cannot read " << opt.connection << '\n';
+    std::cerr << "vareru inspect: cannot read " << data::maskPasswords(opt.connection) << '\n';
     auto errors = c->ErrorsOf();
-    if (errors->Count() == 0) std::cerr << "  " << e.description() << '\n';
+    if (errors->Count() == 0) std::cerr << "  " << data::maskPasswords(e.description()) << '\n';
     for (int32_t i = 0; i < errors->Count(); ++i) {
       auto r = errors->Item(i);
-      std::cerr << "  " << r->Description() << " (" << r->Source() << ", error " << r->Number() << ")\n";
+      std::cerr << "  " << data::maskPasswords(r->Description()) << " (" << r->Source() << ", error " << r->Number() << ")\n";
     }
     return 1;
   }

@@ -76,4 +76,68 @@ TEST(RunCommand, GivesTheScriptItsArgumentsAndStreams) {
   EXPECT_EQ(r.code, 0);
 }
 
+TEST(RunCommand, ArgumentsAfterADoubleDashAndTheHelpThatSaysSo) {
+  auto dir = vareru::test::freshDir("run_dashes");
+  auto file = dir / "args.vbs";
+  vareru::test::writeFile(file, "Dim a : For Each a In WScript.Arguments : WScript.StdOut.Write \"[\" & a & \"]\" : Next\n");
+  Result r = runTool(file.string() + " -- a b");
+  EXPECT_EQ(r.out, "[a][b]");
+  r = runTool(file.string() + " -- --help -- x");  // only the first "--" is the tool's
+  EXPECT_EQ(r.out, "[--help][--][x]");
+  EXPECT_EQ(r.code, 0);
+  r = runTool("--help");
+  EXPECT_EQ(r.code, 0);
+  EXPECT_NE(r.out.find("Script arguments"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("vareru run script.vbs -- --help"), std::string::npos) << r.out;
+}
+
+TEST(RunCommand, WhatIsNotAScriptFileFails) {
+  auto dir = vareru::test::freshDir("run_not_a_file");
+  Result r = runTool(dir.string());
+  EXPECT_EQ(r.code, 2);
+  EXPECT_EQ(r.out, "");
+  EXPECT_NE(r.err.find("is a folder"), std::string::npos) << r.err;
+  r = runTool((dir / "missing.vbs").string());
+  EXPECT_EQ(r.code, 2);
+  EXPECT_NE(r.err.find("No such file"), std::string::npos) << r.err;
+}
+
+TEST(RunCommand, ReadsScriptsSavedAsUtf16) {
+  auto dir = vareru::test::freshDir("run_utf16");
+  // WScript.Echo "Grüße €" & 1, saved by a Windows editor as "Unicode" (UTF-16 LE) and as
+  // "Unicode big endian", each with its byte order mark, and as UTF-8 with a mark.
+  const std::u16string code = u"WScript.Echo \"Gr\u00fc\u00dfe \u20ac\" & 1\r\n";
+  std::string le = "\xFF\xFE", be = "\xFE\xFF";
+  for (char16_t c : code) {
+    le += static_cast<char>(c & 0xFF);
+    le += static_cast<char>(c >> 8);
+    be += static_cast<char>(c >> 8);
+    be += static_cast<char>(c & 0xFF);
+  }
+  const std::pair<const char*, std::string> files[] = {
+      {"le.vbs", le}, {"be.vbs", be}, {"bom8.vbs", "\xEF\xBB\xBFWScript.Echo \"Gr\xC3\xBC\xC3\x9F" "e \xE2\x82\xAC\" & 1\r\n"}};
+  for (const auto& [name, bytes] : files) {
+    vareru::test::writeFile(dir / name, bytes);
+    Result r = runTool((dir / name).string());
+    EXPECT_EQ(r.out, "Gr\xC3\xBC\xC3\x9F" "e \xE2\x82\xAC" "1\n") << name << ": " << r.err;
+    EXPECT_EQ(r.code, 0) << name;
+  }
+}
+
+TEST(RunCommand, AnOutputThatCannotBeWrittenFailsTheRun) {
+  if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
+  auto dir = vareru::test::freshDir("run_full");
+  auto file = dir / "echo.vbs";
+  vareru::test::writeFile(file, "WScript.Echo \"hello\"\n");
+  for (const std::string& args : {file.string(), std::string("--help")}) {
+    std::string errFile = (dir / "stderr.txt").string();
+    int status = std::system((std::string(VARERU_TOOL) + " run " + args + " >/dev/full 2>" + errFile).c_str());
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) != 0) << args;
+    EXPECT_NE(vareru::test::readFile(errFile).find("cannot write the output"), std::string::npos) << args;
+  }
+  std::string errFile = (dir / "stderr.txt").string();
+  int status = std::system((std::string(VARERU_TOOL) + " --version >/dev/full 2>" + errFile).c_str());
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) != 0);
+}
+
 }  // namespace
