@@ -95,7 +95,6 @@ struct EngineState {
   // project and the other objects scripts see, so it is declared last: it goes first when the
   // thread ends, while everything those objects use on their way out is still here.
   Ref<AutoObject> scriptHost;
-
 };
 
 // The calling thread's engine state.
