@@ -1,6 +1,5 @@
 #include "model/db_context.h"
 
-#include "core/text.h"
 #include "model/diz_field.h"
 
 namespace vareru {
@@ -9,50 +8,26 @@ DBContext& dbContext() { return engine().dbContext; }
 
 namespace {
 
-bool containsNoCase(std::string_view hay, std::string_view needle) {
-  return text::lower(hay).find(text::lower(needle)) != std::string::npos;
-}
-
 bool anyOf(int32_t t, std::initializer_list<int32_t> list) {
   for (int32_t x : list)
     if (x == t) return true;
   return false;
 }
 
-bool contextIsAccess() { return GetDBMSKind(dbContext().DBMSName) == kDBMSAccess; }
+bool contextIsAccess() { return GetDBMSKind(dbContext().DBMSName) == DBMSKind::Access; }
 
 }  // namespace
 
-int16_t GetDBMSKind(std::string_view name) {
-  if (name == "MS Jet" || name == "ACCESS") return kDBMSAccess;
-  if (containsNoCase(name, "Microsoft") && containsNoCase(name, "SQL")) return kDBMSSqlServer;
-  // MariaDB is MySQL's fork and speaks its dialect (backquoted names); its drivers report
-  // their own name.
-  if (containsNoCase(name, "MySQL") || containsNoCase(name, "MariaDB")) return kDBMSMySql;
-  if (containsNoCase(name, "ORA")) return kDBMSOracle;
-  return kDBMSOther;
-}
-
 void SetQuoteChars(std::string_view dbmsName) {
   DBContext& c = dbContext();
-  const std::string& q = c.SQLQuote;
-  if (q == "Square Bracket") { c.QuoteStart = "["; c.QuoteEnd = "]"; }
-  else if (q == "Double Quote") { c.QuoteStart = "\""; c.QuoteEnd = "\""; }
-  else if (q == "Single Quote") { c.QuoteStart = "'"; c.QuoteEnd = "'"; }
-  else if (q == "Backquote") { c.QuoteStart = "`"; c.QuoteEnd = "`"; }
-  else if (q == "None") { c.QuoteStart.clear(); c.QuoteEnd.clear(); }
-  else {
-    switch (GetDBMSKind(dbmsName)) {
-      case kDBMSAccess: case kDBMSSqlServer: c.QuoteStart = "["; c.QuoteEnd = "]"; break;
-      case kDBMSMySql: c.QuoteStart = "`"; c.QuoteEnd = "`"; break;
-      default: c.QuoteStart.clear(); c.QuoteEnd.clear(); break;
-    }
-  }
+  data::QuoteChars q = data::quoteCharsFor(c.SQLQuote, dbmsName);
+  c.QuoteStart = std::move(q.start);
+  c.QuoteEnd = std::move(q.end);
 }
 
 std::string QuoteName(std::string_view name) {
   const DBContext& c = dbContext();
-  return c.QuoteStart + std::string(name) + c.QuoteEnd;
+  return data::quoteName(name, {c.QuoteStart, c.QuoteEnd});
 }
 
 bool isAdoNumericType(int32_t t) {

@@ -1,29 +1,27 @@
 #pragma once
-// Rules that follow from the database product: the DBMS kind, identifier quoting, and the
+// Rules that follow from the database product, applied to the calling thread's database
+// context: identifier quoting by the project's style and the DBMS, and the
 // mapping of a field's data type to its support flag, literal quotes and generation defaults.
 // They read and write the calling thread's database context (engine().dbContext).
 #include <string>
 #include <string_view>
 
 #include "core/engine_state.h"
+#include "data/dbms_kind.h"
 
 namespace vareru {
 
 class DIZField;
 
-enum DBMSKind : int16_t {
-  kDBMSAccess = 1,
-  kDBMSSqlServer = 2,
-  kDBMSMySql = 3,
-  kDBMSOracle = 4,
-  kDBMSOther = 5,
-};
-
 DBContext& dbContext();
 
-int16_t GetDBMSKind(std::string_view dbmsName);
+// The DBMS kind and the quoting rules themselves live in data/dbms_kind.h; these apply them to
+// the context.
+using data::DBMSKind;
+using data::GetDBMSKind;
 // Sets the context's QuoteStart/QuoteEnd from its SQLQuote style and the DBMS name.
 void SetQuoteChars(std::string_view dbmsName);
+// `name` between the context's quote characters, a closing quote inside it doubled.
 std::string QuoteName(std::string_view name);
 
 // ADO type groups used by the quoting and default rules.

@@ -89,12 +89,12 @@ void ReadAttributes(const pugi::xml_node& node, AGProperties& bag) {
   }
 }
 
-void setFieldQuotes(DIZField& f, int16_t kind) {
+void setFieldQuotes(DIZField& f, DBMSKind kind) {
   const int32_t t = f.FldType();
   const char* q = nullptr;
   if (isAdoNumericType(t)) q = "";
   else if (isAdoTextType(t)) q = "'";
-  else if (isAdoDateType(t)) q = kind == kDBMSAccess ? "#" : "'";
+  else if (isAdoDateType(t)) q = kind == DBMSKind::Access ? "#" : "'";
   if (q) {
     f.setFldQuoteS(q);
     f.setFldQuoteE(q);

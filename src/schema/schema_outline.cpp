@@ -5,6 +5,7 @@
 #include "core/text.h"
 #include "core/variant_convert.h"
 #include "data/access/dao.h"
+#include "data/dbms_kind.h"
 #include "data/recordset.h"
 
 namespace vareru::data {
@@ -80,25 +81,6 @@ void readTable(Connection& c, const std::string& dbms, OutlineTable& t) {
 }
 
 }  // namespace
-
-std::string quoteIdentifier(const std::string& dbmsName, const std::string& name) {
-  std::string lower = text::lower(dbmsName);
-  auto wrap = [&](char open, char close) {
-    std::string out(1, open);
-    for (char ch : name) {
-      out += ch;
-      if (ch == close) out += close;
-    }
-    return out + close;
-  };
-  if (lower.find("mysql") != std::string::npos || lower.find("mariadb") != std::string::npos) return wrap('`', '`');
-  if (dbmsName == "MS Jet" || lower.find("sqlite") != std::string::npos) {
-    // Brackets cannot be escaped inside brackets; such a name is quoted another way.
-    if (name.find(']') == std::string::npos) return "[" + name + "]";
-    return lower.find("sqlite") != std::string::npos ? wrap('"', '"') : wrap('`', '`');
-  }
-  return wrap('"', '"');
-}
 
 SchemaOutline readSchemaOutline(Connection& c, const std::string& accessPath) {
   SchemaOutline out;

@@ -54,8 +54,4 @@ struct SchemaOutline {
 // `accessPath` (the file of an Access connection) adds the saved queries.
 SchemaOutline readSchemaOutline(Connection& connection, const std::string& accessPath = "");
 
-// The identifier quoting a DBMS uses for names in SQL text: [x] for Access and SQLite,
-// `x` for MySQL and MariaDB, "x" otherwise.
-std::string quoteIdentifier(const std::string& dbmsName, const std::string& name);
-
 }  // namespace vareru::data

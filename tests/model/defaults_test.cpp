@@ -147,23 +147,30 @@ TEST_F(EmptyRegistry, FieldDefaults) {
 }
 
 TEST(DBContextRules, DbmsKindsAndQuoting) {
-  struct Kind { const char* name; int16_t kind; } kinds[] = {
-      {"Microsoft SQL Server", kDBMSSqlServer}, {"SQL Anywhere", kDBMSOther}, {"Oracle", kDBMSOracle},
-      {"MS Jet", kDBMSAccess}, {"MS JET", kDBMSOther}, {"ACCESS", kDBMSAccess}, {"MySQL", kDBMSMySql},
-      {"MariaDB", kDBMSMySql}, {"", kDBMSOther}, {"PostgreSQL", kDBMSOther},
+  struct Kind { const char* name; DBMSKind kind; } kinds[] = {
+      {"Microsoft SQL Server", DBMSKind::SqlServer}, {"SQL Anywhere", DBMSKind::Other}, {"Oracle", DBMSKind::Oracle},
+      {"MS Jet", DBMSKind::Access}, {"MS JET", DBMSKind::Other}, {"ACCESS", DBMSKind::Access}, {"MySQL", DBMSKind::MySql},
+      {"MariaDB", DBMSKind::MySql}, {"", DBMSKind::Other}, {"PostgreSQL", DBMSKind::Other},
   };
   for (const Kind& k : kinds) EXPECT_EQ(GetDBMSKind(k.name), k.kind) << k.name;
 
-  struct Quote { const char* style; const char* dbms; const char* quoted; } quotes[] = {
-      {"Automatic", "PostgreSQL", "Order Details"}, {"Automatic", "ACCESS", "[Order Details]"},
-      {"Automatic", "MySQL", "`Order Details`"},   {"Double Quote", "ACCESS", "\"Order Details\""},
-      {"None", "ACCESS", "Order Details"},         {"Single Quote", "", "'Order Details'"},
-      {"Square Bracket", "MySQL", "[Order Details]"}, {"Backquote", "", "`Order Details`"},
+  // The context's quote characters come from the project's style and the DBMS; QuoteName
+  // doubles a closing quote inside the name.
+  struct Quote { const char* style; const char* dbms; const char* name; const char* quoted; } quotes[] = {
+      {"Automatic", "PostgreSQL", "Order Details", "\"Order Details\""},
+      {"Automatic", "SQL Anywhere", "Order Details", "Order Details"},
+      {"Automatic", "ACCESS", "Order Details", "[Order Details]"},
+      {"Automatic", "MySQL", "Order `Details`", "`Order ``Details```"},
+      {"Double Quote", "ACCESS", "Order Details", "\"Order Details\""},
+      {"None", "ACCESS", "Order Details", "Order Details"},
+      {"Single Quote", "", "Order's", "'Order''s'"},
+      {"Square Bracket", "MySQL", "Order Details", "[Order Details]"},
+      {"Backquote", "", "Order Details", "`Order Details`"},
   };
   for (const Quote& q : quotes) {
     engine().dbContext.SQLQuote = q.style;
     SetQuoteChars(q.dbms);
-    EXPECT_EQ(QuoteName("Order Details"), q.quoted) << q.style << " " << q.dbms;
+    EXPECT_EQ(QuoteName(q.name), q.quoted) << q.style << " " << q.dbms;
   }
 }
 

@@ -26,6 +26,9 @@ void buildProject(DIZ& p) {
   Ref<DIZDatabase> db = p.db();
   db->setDBType("SQLITE");
   db->bag().at("DBDBMSName").setValue(Variant("SQLite"));
+  // What loading sets them to again: SQLite takes the standard double-quoted names.
+  db->setDBQuoteS("\"");
+  db->setDBQuoteE("\"");
   Ref<DIZTables> tables = db->tables();
   tables->Add("Album");
   DIZTable* album = tables->find("Album");

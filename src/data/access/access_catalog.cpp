@@ -72,7 +72,7 @@ std::vector<mdb::Column> AccessCatalog::queryColumns(const std::string& queryNam
   if (!q) return {};
   std::shared_ptr<SqlStatement> st;
   try {
-    st = parseSqlSelect(q->sql, SqlDialect::Access);
+    st = parseSqlSelect(q->sql, DBMSKind::Access);
   } catch (const SqlSyntaxError&) {
     return {};
   }
@@ -102,7 +102,7 @@ std::vector<mdb::Column> AccessCatalog::statementColumns(const SqlStatement& st,
       }
     } else if (const SavedQuery* q = query(t.name())) {
       try {
-        src.columns = statementColumns(*parseSqlSelect(q->sql, SqlDialect::Access), depth + 1);
+        src.columns = statementColumns(*parseSqlSelect(q->sql, DBMSKind::Access), depth + 1);
       } catch (const SqlSyntaxError&) {
       }
     }

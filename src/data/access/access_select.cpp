@@ -344,7 +344,7 @@ Rows sourceRows(AccessCatalog& catalog, const SqlTableRef& t, int depth) {
     if (!q->parameters.empty()) missingParameter();
     if (q->type != SavedQuery::Select && q->type != SavedQuery::Union) refuse("the saved query '" + q->name + "' is not a select query");
     try {
-      return run(catalog, *parseSqlSelect(q->sql, SqlDialect::Access), depth + 1);
+      return run(catalog, *parseSqlSelect(q->sql, DBMSKind::Access), depth + 1);
     } catch (const SqlSyntaxError& e) {
       throw ProviderError(hr::CommandError, e.message + " (in the saved query '" + q->name + "')", kSource);
     }
@@ -498,7 +498,7 @@ Rows run(AccessCatalog& catalog, const SqlStatement& st, int depth) {
 std::unique_ptr<RowSource> runAccessSelect(AccessCatalog& catalog, const std::string& sql) {
   std::shared_ptr<SqlStatement> st;
   try {
-    st = parseSqlSelect(sql, SqlDialect::Access);
+    st = parseSqlSelect(sql, DBMSKind::Access);
   } catch (const SqlSyntaxError& e) {
     throw ProviderError(hr::CommandError, e.message + ".", kSource);
   }

@@ -36,7 +36,7 @@ bool SqlColumnSourceParser::Parse(const std::string& sql, int16_t dbmsKind) {
   error_.clear();
   if (dbmsKind < 1 || dbmsKind > 4) dbmsKind = 1;
   try {
-    statement_ = parseSqlSelect(sql, static_cast<SqlDialect>(dbmsKind));
+    statement_ = parseSqlSelect(sql, static_cast<DBMSKind>(dbmsKind));
   } catch (const SqlSyntaxError& e) {
     error_ = e.message;
     return false;

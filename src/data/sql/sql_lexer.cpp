@@ -11,8 +11,8 @@ bool wordPart(unsigned char c) { return std::isalnum(c) || c == '_' || c == '$' 
 
 }  // namespace
 
-std::vector<Token> tokenizeSql(std::string_view s, SqlDialect dialect) {
-  const bool doubleQuoteIsString = dialect == SqlDialect::Access || dialect == SqlDialect::MySql;
+std::vector<Token> tokenizeSql(std::string_view s, DBMSKind dialect) {
+  const bool doubleQuoteIsString = dialect == DBMSKind::Access || dialect == DBMSKind::MySql;
   std::vector<Token> out;
   size_t i = 0;
   auto push = [&](TokenKind k, std::string text, size_t b) { out.push_back(Token{k, std::move(text), b, i}); };
@@ -23,7 +23,7 @@ std::vector<Token> tokenizeSql(std::string_view s, SqlDialect dialect) {
     for (;;) {
       if (i >= s.size()) throw SqlSyntaxError{std::string("unterminated ") + what, b};
       if (s[i] == close) {
-        if (i + 1 < s.size() && s[i + 1] == close && close != ']') {
+        if (i + 1 < s.size() && s[i + 1] == close) {
           text += close;
           i += 2;
           continue;
@@ -77,7 +77,7 @@ std::vector<Token> tokenizeSql(std::string_view s, SqlDialect dialect) {
     } else if (c == '\'') {
       auto [text, start] = quoted('\'', "string");
       push(TokenKind::String, std::move(text), start);
-    } else if (c == '#' && dialect == SqlDialect::Access) {
+    } else if (c == '#' && dialect == DBMSKind::Access) {
       size_t end = s.find('#', i + 1);
       if (end == std::string_view::npos) throw SqlSyntaxError{"unterminated #date#", i};
       i = end + 1;

@@ -1,18 +1,17 @@
 #pragma once
 // Tokens of SQL text in the dialects the data sources speak. Identifiers may be quoted with
 // [brackets] (Access, SQL Server), "double quotes" (SQL Server, Oracle, PostgreSQL) or
-// `backquotes` (MySQL, Access); Access writes dates as #1/1/95# and, like MySQL, takes a
+// `backquotes` (MySQL, Access); inside each, the closing character doubled stands for itself
+// ([a]]b] is the name a]b). Access writes dates as #1/1/95# and, like MySQL, takes a
 // double-quoted text as a string.
 #include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
 
-namespace vareru::data {
+#include "data/dbms_kind.h"
 
-// The DBMS kinds the statement parsers know: 1 Access, 2 SQL Server, 3 MySQL, 4 Oracle,
-// 5 anything else.
-enum class SqlDialect : int16_t { Access = 1, SqlServer = 2, MySql = 3, Oracle = 4, Other = 5 };
+namespace vareru::data {
 
 enum class TokenKind {
   End,
@@ -33,7 +32,7 @@ struct Token {
 
 // Splits a statement into tokens. Raises SqlSyntaxError for an unterminated quote or comment
 // and for a character that starts no token.
-std::vector<Token> tokenizeSql(std::string_view sql, SqlDialect dialect);
+std::vector<Token> tokenizeSql(std::string_view sql, DBMSKind dialect);
 
 // A statement the parsers cannot read; what says what is wrong and where.
 struct SqlSyntaxError {

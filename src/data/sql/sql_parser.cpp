@@ -28,7 +28,7 @@ bool isReserved(std::string_view w) {
 
 class Parser {
  public:
-  Parser(std::string_view sql, SqlDialect dialect) : sql_(sql), dialect_(dialect), toks_(tokenizeSql(sql, dialect)) {}
+  Parser(std::string_view sql, DBMSKind dialect) : sql_(sql), dialect_(dialect), toks_(tokenizeSql(sql, dialect)) {}
 
   std::shared_ptr<SqlStatement> statement(bool nested) {
     auto st = std::make_shared<SqlStatement>();
@@ -218,7 +218,7 @@ class Parser {
     if (acceptWord("AS")) {
       if (peek().kind == TokenKind::String) item.alias = toks_[pos_++].text;
       else item.alias = namePart();
-    } else if (atName() || (peek().kind == TokenKind::String && dialect_ != SqlDialect::Access)) {
+    } else if (atName() || (peek().kind == TokenKind::String && dialect_ != DBMSKind::Access)) {
       item.alias = toks_[pos_++].text;
     }
     return item;
@@ -360,7 +360,7 @@ class Parser {
   std::unique_ptr<SqlExpr> expr() {
     DepthGuard guard(*this);
     auto l = andExpr();
-    while (isWord("OR") || isWord("XOR") || (isSymbol("||") && dialect_ == SqlDialect::MySql)) {
+    while (isWord("OR") || isWord("XOR") || (isSymbol("||") && dialect_ == DBMSKind::MySql)) {
       std::string op = text::upper(toks_[pos_++].text);
       if (op == "||") op = "OR";
       l = binary(op, std::move(l), andExpr());
@@ -447,7 +447,7 @@ class Parser {
   }
   std::unique_ptr<SqlExpr> concat() {
     auto l = additive();
-    while (isSymbol("&") || (isSymbol("||") && dialect_ != SqlDialect::MySql) || isSymbol("|")) {
+    while (isSymbol("&") || (isSymbol("||") && dialect_ != DBMSKind::MySql) || isSymbol("|")) {
       std::string op = toks_[pos_++].text;
       l = binary(op == "|" ? "|" : "&", std::move(l), additive());
     }
@@ -682,7 +682,7 @@ class Parser {
   }
 
   std::string_view sql_;
-  SqlDialect dialect_;
+  DBMSKind dialect_;
   std::vector<Token> toks_;
   size_t pos_ = 0;
   int depth_ = 0;
@@ -690,7 +690,7 @@ class Parser {
 
 }  // namespace
 
-std::shared_ptr<SqlStatement> parseSqlSelect(std::string_view sql, SqlDialect dialect) {
+std::shared_ptr<SqlStatement> parseSqlSelect(std::string_view sql, DBMSKind dialect) {
   Parser p(sql, dialect);
   return p.statement(false);
 }

@@ -93,7 +93,7 @@ bool SqlSelectParser::Parse(const std::string& sql, int16_t dialect) {
   if (dialect < 1 || dialect > 5) dialect = 1;
   std::shared_ptr<SqlStatement> st;
   try {
-    st = parseSqlSelect(sql, static_cast<SqlDialect>(dialect));
+    st = parseSqlSelect(sql, static_cast<DBMSKind>(dialect));
   } catch (const SqlSyntaxError& e) {
     error_ = e.message;
     return false;

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/auto_object.h"
+#include "data/dbms_kind.h"
 
 namespace vareru::data {
 
@@ -101,11 +102,9 @@ struct SqlStatement {
   std::string text;                 // the statement text the spans refer to
 };
 
-enum class SqlDialect : int16_t;
-
 // Parses one SELECT statement (with UNION parts, Access TRANSFORM and PARAMETERS). Raises
 // SqlSyntaxError (sql_lexer.h) for anything else or anything malformed.
-std::shared_ptr<SqlStatement> parseSqlSelect(std::string_view sql, SqlDialect dialect);
+std::shared_ptr<SqlStatement> parseSqlSelect(std::string_view sql, DBMSKind dialect);
 
 // Whether a function name is an aggregate (COUNT, SUM, AVG, MIN, MAX, FIRST, LAST, ...).
 bool isAggregateFunction(std::string_view name);
