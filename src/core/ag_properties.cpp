@@ -57,6 +57,7 @@ bool AGProperties::Add(const std::string& Name, const std::string& DataType, boo
   p->sync_ = Sync;
   p->bag_ = names_;
   items_->Add(Variant(p), Name);
+  names_->touch();
   return true;
 }
 
@@ -68,6 +69,8 @@ Variant AGProperties::Delete(const Variant& Index) {
   // property has been renamed, its name and its key differ, and a key lookup would miss it or
   // hit a different property.
   Ref<AGProperty> gone(propertyAt(p));
+  if (names_->watched == gone.get()) names_->watched = nullptr;
+  names_->touch();
   gone->bag_.reset();
   items_->Remove(Variant(p));
   return Variant(true);
@@ -89,5 +92,10 @@ AGProperty& AGProperties::at(std::string_view name) const {
 }
 
 AGProperty* AGProperties::propertyAt(int32_t position) const { return property(items_->itemAt(position)); }
+
+void AGProperties::watch(std::string_view name, std::shared_ptr<SettingWatch> w) {
+  names_->watched = w ? find(name) : nullptr;
+  names_->watch = std::move(w);
+}
 
 }  // namespace vareru

@@ -46,6 +46,13 @@ class AGProperties : public AutoClass<AGProperties> {
   // Position of the property whose Name is exactly `name`, or 0.
   int32_t exactPosition(std::string_view name) const;
 
+  // Raises `w` whenever the property `name` (as find finds it) may read differently: a new value,
+  // or a property added, deleted or renamed in this bag. A null `w` ends the watch. A bag has
+  // one watch at a time.
+  void watch(std::string_view name, std::shared_ptr<SettingWatch> w);
+  // Whether `w` is this bag's watch.
+  bool watchedBy(const SettingWatch* w) const { return names_->watch.get() == w; }
+
  private:
   static AGProperty* property(const Variant* item) {
     return item ? static_cast<AGProperty*>(item->objectValue()) : nullptr;

@@ -18,8 +18,16 @@ const MemberTable& AGProperty::members() {
 }
 
 void AGProperty::setName(const std::string& v) {
-  if (bag_ && v != name_) bag_->renamed = true;
+  if (bag_ && v != name_) {
+    bag_->renamed = true;
+    bag_->touch();
+  }
   name_ = v;
+}
+
+void AGProperty::noteNewValue(const Variant& v) const {
+  // The same text again (a project file restating a name) leaves an index valid.
+  if (!(v.isString() && value_.isString() && v.stringValue() == value_.stringValue())) bag_->touch();
 }
 
 }  // namespace vareru

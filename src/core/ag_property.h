@@ -12,11 +12,27 @@
 
 namespace vareru {
 
-// Shared between a bag and its properties: set once a property of the bag has its Name
-// changed, which makes a name differ from the key the bag files it under. Until then the bag
-// can answer exact-name questions from its key index.
+class AGProperty;
+
+// Raised when a watched setting may have a new value. Whoever indexes objects by a setting (the
+// model collections index their entities by name) watches that setting in each object's bag and
+// trusts its index until the flag is up; then it rebuilds the index and lowers the flag.
+struct SettingWatch {
+  bool changed = false;
+};
+
+// Shared between a bag and its properties. `renamed` is set once a property of the bag has its
+// Name changed, which makes a name differ from the key the bag files it under; until then the
+// bag can answer exact-name questions from its key index. `watch`, when set, is raised by a new
+// value of the `watched` property and by anything that changes which property a name finds (a
+// property added, deleted or renamed).
 struct BagNames {
   bool renamed = false;
+  std::shared_ptr<SettingWatch> watch;
+  const AGProperty* watched = nullptr;
+  void touch() const {
+    if (watch) watch->changed = true;
+  }
 };
 
 class AGProperty : public AutoClass<AGProperty> {
@@ -32,7 +48,10 @@ class AGProperty : public AutoClass<AGProperty> {
   const std::string& DataType() const { return dataType_; }
   void setDataType(const std::string& v) { dataType_ = v; }
   const Variant& Value() const { return value_; }
-  void setValue(const Variant& v) { value_ = v; }
+  void setValue(const Variant& v) {
+    if (bag_ && bag_->watched == this) noteNewValue(v);
+    value_ = v;
+  }
   bool RegSave() const { return regSave_; }
   void setRegSave(bool v) { regSave_ = v; }
   int32_t RegFormat() const { return regFormat_; }
@@ -44,6 +63,7 @@ class AGProperty : public AutoClass<AGProperty> {
 
  private:
   friend class AGProperties;
+  void noteNewValue(const Variant& v) const;
   std::string name_;
   std::string dataType_;
   Variant value_;

@@ -17,6 +17,7 @@ class DIZChart : public AutoClass<DIZChart>, public SettingsHolder {
   std::string Key() const { return ChartName(); }
   void setKey(const std::string& v) { setChartName(v); }
 
+  static constexpr const char* kNameSetting = "ChartName";
   std::string entityName() const { return ChartName(); }
   int16_t entitySeq() const { return ChartSeq(); }
   void setEntitySeq(int16_t s) { setChartSeq(s); }

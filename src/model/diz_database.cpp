@@ -40,16 +40,11 @@ void DIZDatabase::unloadTables() {
   DIZStatus& status = sharedStatus();
   std::string caption = engine().ProductName + " - Unloading Database...";
   status.ShowStatus(0, lengthPrefixed(caption));
-  while (tables_->Count() > 0) {
-    DIZTable* t = tables_->at(1);
-    std::string name = t->TblName();
-    status.DispStatus("Unloading " + t->TblType() + " " + name + "...");
-    // A table renamed behind the collection's back cannot be found by name; it goes with the
-    // collection below.
-    if (!tables_->Delete(Variant(name))) break;
+  tables_->DeleteAll([&](DIZTable& t) {
+    status.DispStatus("Unloading " + t.TblType() + " " + t.TblName() + "...");
     --counter;
     status.SetStatus(Variant(Percent(counter, total)));
-  }
+  });
   status.CloseStatus();
   tables_.reset();
 }

@@ -23,6 +23,7 @@ class DIZDatabase : public AutoClass<DIZDatabase>, public SettingsHolder {
   // Created on first access.
   Ref<DIZTables> tables();
 
+  static constexpr const char* kNameSetting = "DBName";
   std::string entityName() const { return DBName(); }
 
   // Scratch value of the schema readers.

@@ -1,35 +1,27 @@
 #pragma once
-// DIZDatabases: the project's databases. A project holds at most one.
+// DIZDatabases: the project's databases; a project holds at most one. Unlike the other model
+// collections, a database is found by its key (letter case ignored) or position, a miss raises
+// the keyed collection's error, Add and Delete give nothing back, a second Add leaves "support 1
+// db only!" in ProjErr, and curSeq is text.
 #include "model/diz_database.h"
-#include "model/entity_list.h"
+#include "model/entity_collection.h"
 
 namespace vareru {
 
-class DIZDatabases : public AutoClass<DIZDatabases> {
- public:
-  static const MemberTable& members();
-
-  std::string curName() const { return cursor_.name; }
-  std::string curSeq() const { return std::to_string(cursor_.seq); }
-  // Adds the database; a second one is refused with "support 1 db only!" in ProjErr.
-  void Add(const std::string& Name);
-  int32_t Count() const { return items_->Count(); }
-  // Raise "Key not found." or Subscript out of range when absent.
-  void Delete(const Variant& Index) { items_->Remove(Index); }
-  Ref<DIZDatabase> Item(const Variant& Index);
-  Ref<AutoEnumerator> NewEnum_db() const { return items_->NewEnum(); }
-  Ref<AutoEnumerator> newEnum() override { return NewEnum_db(); }
-
-  DIZDatabase* find(std::string_view name) const;
-  DIZDatabase* at(int32_t position) const;
-
- private:
-  Ref<CSuperCollection> items_ = [] {
-    auto c = makeRef<CSuperCollection>();
-    c->setCompareMode(CSuperCollection::TextCompare);
-    return c;
-  }();
-  Cursor cursor_;
+struct DIZDatabasesTraits {
+  static constexpr const char* className = "DIZDatabases";
+  static constexpr const char* existName = nullptr;
+  static constexpr const char* enumName = "NewEnum_db";
+  static constexpr ExistingName onExisting = ExistingName::Refuse;
+  static constexpr NameMatch match = NameMatch::Key;
+  static constexpr ItemIndex item = ItemIndex::NameOrPosition;
+  using CurSeq = std::string;
+  static constexpr bool sequenced = false, strict = true, onlyOne = true, hasChange = false, hasCursorMoves = false;
+  static constexpr const char* onlyOneError = "support 1 db only!";
+  static Ref<DIZDatabase> make(const std::string& name);
+  static void renamed(DIZDatabase&, const std::string&) {}
 };
+
+class DIZDatabases : public EntityCollection<DIZDatabases, DIZDatabase, DIZDatabasesTraits> {};
 
 }  // namespace vareru

@@ -18,6 +18,7 @@ class DIZExtension : public AutoClass<DIZExtension>, public SettingsHolder {
   std::string Key() const { return Name(); }
   void setKey(const std::string& v) { setName(v); }
 
+  static constexpr const char* kNameSetting = "Name";
   std::string entityName() const { return Name(); }
   int16_t entitySeq() const { return Seq(); }
   void setEntitySeq(int16_t s) { setSeq(s); }

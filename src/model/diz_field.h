@@ -22,6 +22,7 @@ class DIZField : public AutoClass<DIZField>, public SettingsHolder {
   void LoadFldDefault();
 
   // Collection plumbing: the name and the 1-based sequence number.
+  static constexpr const char* kNameSetting = "FldName";
   std::string entityName() const { return FldName(); }
   int16_t entitySeq() const { return FldSeq(); }
   void setEntitySeq(int16_t s) { setFldSeq(s); }

@@ -4,37 +4,12 @@
 
 namespace vareru {
 
-const MemberTable& DIZFields::members() {
-  static const MemberTable t("DIZFields", {
-      prop("curName", &DIZFields::curName),
-      prop("curSeq", &DIZFields::curSeq),
-      method("Add", &DIZFields::Add),
-      method("Change", &DIZFields::Change),
-      prop("Count", &DIZFields::Count),
-      method("Delete", &DIZFields::Delete),
-      method("FieldExist", &DIZFields::FieldExist),
-      prop("Item", &DIZFields::Item).asDefault(),
-      method("Seq", &DIZFields::Seq),
-      method("SetItem", &DIZFields::SetItem),
-      method("SetSeq", &DIZFields::SetSeq),
-      method("NewEnum_fld", &DIZFields::NewEnum_fld),
-  });
-  return t;
-}
-
-bool DIZFields::Add(const std::string& Name) {
-  if (Name.empty() || list_.byName(Name)) return false;
+Ref<DIZField> DIZFieldsTraits::make(const std::string& name) {
   auto f = makeRef<DIZField>();
-  f->setFldName(Name);
-  list_.append(f, Name);
-  return true;
+  f->setFldName(name);
+  return f;
 }
 
-bool DIZFields::Change(const std::string& OldName, const std::string& NewName) {
-  DIZField* e = list_.rename(OldName, NewName);
-  if (!e) return false;
-  e->setFldVar(MakeVarName(NewName, "x_"));
-  return true;
-}
+void DIZFieldsTraits::renamed(DIZField& f, const std::string& name) { f.setFldVar(MakeVarName(name, "x_")); }
 
 }  // namespace vareru

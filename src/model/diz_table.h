@@ -26,6 +26,7 @@ class DIZTable : public AutoClass<DIZTable>, public SettingsHolder {
   // Generation defaults of a table the readers have just listed.
   void LoadTableDefault();
 
+  static constexpr const char* kNameSetting = "TblName";
   std::string entityName() const { return TblName(); }
   int16_t entitySeq() const { return TblSeq(); }
   void setEntitySeq(int16_t s) { setTblSeq(s); }

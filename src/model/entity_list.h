@@ -1,29 +1,51 @@
 #pragma once
-// EntityList: the keyed, ordered list under the model collections (tables, fields, charts,
-// extensions, databases). Entities are keyed by name with letter case ignored, carry their own
-// 1-based sequence number, and the collection keeps a cursor on the current entity.
+// EntityList: the keyed, ordered list under the model collections (databases, tables, fields,
+// charts, extensions). Entities are filed in a keyed collection under their name with letter
+// case ignored (so two names that differ only in case cannot both be there), may carry their own
+// 1-based sequence number, and the list keeps a cursor on the current entity.
 //
-// Name lookups compare exactly (case-sensitive) as the collections' contracts require; the key
-// index finds the one candidate in O(log n) and a walk is needed only when an entity was renamed
-// behind the collection's back (through its name property rather than Change).
+// Name lookups use the comparison the collection specifies. Under NameMatch::Key (databases) a
+// name is a key of the keyed collection, found ignoring case. Under NameMatch::Exact (tables,
+// fields, charts, extensions) the answer is the first entity, in collection order, whose name
+// setting equals the name exactly; a hash of the current names answers that in constant time,
+// so loading a project of many thousands of tables stays linear. An entity's name can change
+// behind the list's back (through its name property or its bag rather than the collection's
+// Change); every entity's bag is watched for that, and a raised watch makes the next lookup
+// rebuild the hash from the names as they are.
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 
 #include "core/super_collection.h"
 #include "core/variant_convert.h"
 
 namespace vareru {
 
+enum class NameMatch {
+  Exact,  // the entity's name setting, compared exactly (case-sensitive)
+  Key,    // the collection key, letter case ignored
+};
+
 struct Cursor {
   std::string name;
   int16_t seq = 0;
 };
 
-template <class T>
+// T provides entityName() and, when sequenced, entitySeq() and setEntitySeq(); T::kNameSetting
+// names the setting that holds its name.
+template <class T, NameMatch Match>
 class EntityList {
  public:
   EntityList() : items_(makeRef<CSuperCollection>()) { items_->setCompareMode(CSuperCollection::TextCompare); }
+  ~EntityList() {
+    // Entities a script still holds are no longer ours to watch.
+    for (int32_t i = 1, n = count(); i <= n; ++i) unwatch(*at(i));
+  }
+  EntityList(const EntityList&) = delete;
+  EntityList& operator=(const EntityList&) = delete;
 
   int32_t count() const { return items_->Count(); }
   CSuperCollection& items() const { return *items_; }
@@ -33,18 +55,17 @@ class EntityList {
     return v ? static_cast<T*>(v->objectValue()) : nullptr;
   }
 
-  // The first entity whose name equals `name` exactly.
+  // The entity of that name under the list's comparison, or null.
   T* byName(std::string_view name) const {
     if (name.empty()) return nullptr;
-    if (const Variant* v = items_->find(name)) {
-      T* e = static_cast<T*>(v->objectValue());
-      if (e && e->entityName() == name) return e;
+    if constexpr (Match == NameMatch::Key) {
+      const Variant* v = items_->find(name);
+      return v ? static_cast<T*>(v->objectValue()) : nullptr;
+    } else {
+      if (watch_->changed) reindex();
+      auto it = byName_.find(std::string(name));
+      return it == byName_.end() ? nullptr : it->second;
     }
-    for (int32_t i = 1, n = count(); i <= n; ++i) {
-      T* e = at(i);
-      if (e && e->entityName() == name) return e;
-    }
-    return nullptr;
   }
 
   // The first entity whose sequence number is `seq`.
@@ -61,91 +82,73 @@ class EntityList {
     return nullptr;
   }
 
-  // Existence by exact name; a value that is not text never names an entity.
-  bool exists(const Variant& index) const {
-    return index.isString() && byName(index.stringValue()) != nullptr;
-  }
-
-  // Appends an entity under `name`, numbers it Count and moves the cursor to it.
+  // Appends an entity whose name is already `name`, keyed by it (the keyed collection raises
+  // the duplicate-key error when the name is taken ignoring case).
   void append(const Ref<T>& e, const std::string& name) {
     items_->Add(Variant(Ref<AutoObject>(e)), name);
-    e->setEntitySeq(static_cast<int16_t>(count()));
-    cursor.name = name;
-    cursor.seq = static_cast<int16_t>(count());
-  }
-
-  // Adds a new entity made by `make`, or moves the cursor to the existing one of that exact
-  // name (the chart and extension collections add or select); false for an empty name.
-  template <class Make>
-  bool addOrSelect(const std::string& name, Make make) {
-    if (name.empty()) return false;
-    if (T* e = byName(name)) {
-      moveTo(*e);
-      return true;
+    if constexpr (Match == NameMatch::Exact) {
+      if (!watch_->changed) byName_.emplace(name, e.get());
+      e->bag().watch(T::kNameSetting, watch_);
     }
-    append(make(), name);
-    return true;
   }
 
-  // Removes the entity of that exact name, closing the gap in the sequence numbers.
-  bool remove(const Variant& index) {
-    try {
-      if (!index.isString() || index.stringValue().empty()) return false;
-      T* e = byName(index.stringValue());
-      if (!e) return false;
-      int16_t s = e->entitySeq();
-      for (int32_t i = 1, n = count(); i <= n; ++i) {
-        T* x = at(i);
-        if (x && x->entitySeq() >= s) x->setEntitySeq(static_cast<int16_t>(x->entitySeq() - 1));
+  // Removes an entity. The keyed collection's position of it is found from its key, or by a walk
+  // when its name is no longer its key.
+  void remove(T& e) {
+    int32_t position = items_->KeyExists(nameOf(e));
+    if (position == NoPosition || at(position) != &e) {
+      position = 0;
+      for (int32_t i = 1, n = count(); i <= n && !position; ++i)
+        if (at(i) == &e) position = i;
+      if (!position) return;
+    }
+    forget(e);
+    items_->Remove(Variant(position));
+  }
+
+  // Removes every entity in collection order. `before` runs for each one first, while it is
+  // still in the list. Entities whose sequence numbers are 1..Count in order end with 0, as
+  // removing them one by one from the front would leave them, in one pass instead of one pass
+  // per entity; otherwise they are removed one by one through `removeOne`.
+  template <class Before, class RemoveOne>
+  void removeAll(Before before, RemoveOne removeOne) {
+    bool dense = true;
+    if constexpr (requires(T& t) { t.entitySeq(); }) {
+      for (int32_t i = 1, n = count(); i <= n && dense; ++i) dense = at(i)->entitySeq() == i;
+    }
+    if (!dense) {
+      while (count() > 0) {
+        T* e = at(1);
+        before(*e);
+        if (!removeOne(*e)) break;
       }
-      items_->Remove(index);
-      return true;
-    } catch (const AutoError&) {
-      return false;
+      return;
     }
+    for (int32_t i = 1, n = count(); i <= n; ++i) {
+      T* e = at(i);
+      before(*e);
+      if constexpr (requires(T& t) { t.setEntitySeq(int16_t(0)); }) e->setEntitySeq(0);
+      unwatch(*e);
+    }
+    byName_.clear();
+    items_->Clear();
   }
 
-  // An entity by position (a number) or exact name (a text); moves the cursor when found.
-  T* item(const Variant& index, bool positions = true) {
-    T* e = nullptr;
-    try {
-      switch (index.type()) {
-        case VT::Integer: case VT::Long: case VT::Single: case VT::Double: case VT::Byte:
-          if (positions) e = at(toLong(index));
-          break;
-        case VT::String: e = byName(index.stringValue()); break;
-        default: break;
-      }
-    } catch (const AutoError&) {
-      e = nullptr;
-    }
-    if (e) moveTo(*e);
-    return e;
-  }
-
-  // Renames an entity (exact old name) and moves the cursor to it; null when either name is
-  // empty or the old one does not exist. A taken new name raises the duplicate-key error.
-  T* rename(const std::string& oldName, const std::string& newName) {
-    if (oldName.empty() || newName.empty()) return nullptr;
-    T* e = byName(oldName);
-    if (!e) return nullptr;
+  // Re-keys an entity (ChangeKey of the keyed collection from `oldName`, which assigns the
+  // entity's Key and so its name) and files it under the new name.
+  void rename(T& e, const std::string& oldName, const std::string& newName) {
+    const bool stale = watch_->changed;
     items_->ChangeKey(oldName, newName);
-    cursor = {newName, e->entitySeq()};
-    return e;
-  }
-
-  // Cursor moves that do nothing when there is no match.
-  void select(const Variant& index) {
-    if (!index.isString()) return;
-    if (T* e = byName(index.stringValue())) moveTo(*e);
-  }
-  void selectSeq(int16_t seq) {
-    if (T* e = bySeq(seq)) moveTo(*e);
-  }
-
-  void moveTo(const T& e) {
-    cursor.name = e.entityName();
-    cursor.seq = e.entitySeq();
+    if constexpr (Match == NameMatch::Exact) {
+      // Our own rename raised the watch; the hash can follow it instead of being rebuilt, unless
+      // it was stale already or the key named another entity.
+      if (!stale && e.entityName() == newName) {
+        auto it = byName_.find(oldName);
+        if (it != byName_.end() && it->second == &e) byName_.erase(it);
+        byName_.emplace(newName, &e);
+        watch_->changed = hasDuplicates_;
+      }
+    }
   }
 
   Ref<AutoEnumerator> enumerate() const { return items_->NewEnum(); }
@@ -153,7 +156,53 @@ class EntityList {
   Cursor cursor;
 
  private:
+  // The entity's name; empty when its name setting was deleted from its bag (it then has no
+  // name to be found by).
+  static std::string nameOf(const T& e) {
+    try {
+      return e.entityName();
+    } catch (const AutoError&) {
+      return {};
+    }
+  }
+
+  void unwatch(T& e) const {
+    if constexpr (Match == NameMatch::Exact) {
+      if (e.bag().watchedBy(watch_.get())) e.bag().watch(T::kNameSetting, nullptr);
+    }
+  }
+
+  // Drops an entity that is leaving the list from the hash.
+  void forget(T& e) {
+    unwatch(e);
+    if constexpr (Match == NameMatch::Exact) {
+      if (watch_->changed) return;
+      auto it = byName_.find(nameOf(e));
+      if (it != byName_.end() && it->second == &e) byName_.erase(it);
+      // Another entity of the same name, renamed behind our back, now comes first.
+      if (hasDuplicates_) watch_->changed = true;
+    }
+  }
+
+  // Rebuilds the hash from the names as they are now; the first entity of a name wins.
+  void reindex() const {
+    byName_.clear();
+    hasDuplicates_ = false;
+    for (int32_t i = 1, n = count(); i <= n; ++i) {
+      T* e = at(i);
+      // The watch goes back on: the bag may hold a new name property by now.
+      e->bag().watch(T::kNameSetting, watch_);
+      std::string name = nameOf(*e);
+      if (name.empty()) continue;
+      if (!byName_.emplace(std::move(name), e).second) hasDuplicates_ = true;
+    }
+    watch_->changed = false;
+  }
+
   Ref<CSuperCollection> items_;
+  std::shared_ptr<SettingWatch> watch_ = std::make_shared<SettingWatch>();
+  mutable std::unordered_map<std::string, T*> byName_;
+  mutable bool hasDuplicates_ = false;
 };
 
 }  // namespace vareru

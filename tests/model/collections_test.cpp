@@ -2,10 +2,13 @@
 // keys, and the differences between the table/field and chart/extension collections.
 #include <gtest/gtest.h>
 
+#include <sstream>
+
 #include "model/diz.h"
 #include "core/engine_state.h"
 #include "model/make_var_name.h"
 #include "model/table_keys.h"
+#include "support/recording_progress.h"
 
 using namespace vareru;
 
@@ -174,4 +177,62 @@ TEST(Databases, ScriptsReachTheModelLateBound) {
   t.objectValue()->let("TblCaption", Variant("Caption"));
   EXPECT_EQ(toString(t.objectValue()->get("tblcaption")), "Caption");
   EXPECT_EQ(toString(t.objectValue()->get("Key")), "T");
+}
+
+// A name changed behind the collection's back (through the name setting or the bag rather than
+// Change) is found by its new name at once, and the first entity of a name wins.
+TEST(Tables, NamesChangedBehindTheCollectionsBack) {
+  auto tables = makeRef<DIZTables>();
+  for (const char* n : {"A", "B", "C"}) tables->Add(n);
+  tables->find("B")->setTblName("Renamed");
+  EXPECT_FALSE(tables->TableExist(Variant("B")));
+  EXPECT_EQ(tables->Item(Variant("Renamed"))->TblSeq(), 2);
+  tables->find("C")->Properties()->Item(Variant("TblName"))->setValue(Variant("A"));
+  EXPECT_EQ(tables->Item(Variant("A"))->TblSeq(), 1);  // two tables named A: the first one
+  EXPECT_TRUE(tables->Delete(Variant("A")));
+  EXPECT_EQ(tables->Item(Variant("A"))->TblSeq(), 2);  // now the one that was C
+  EXPECT_EQ(names(*tables), "Renamed:1 A:2 ");
+
+  // A table whose name setting left its bag has no name to be found by; the others still do.
+  tables->find("Renamed")->Properties()->Delete(Variant("TblName"));
+  EXPECT_FALSE(tables->TableExist(Variant("Renamed")));
+  EXPECT_TRUE(tables->TableExist(Variant("A")));
+  EXPECT_TRUE(tables->Add("Renamed"));  // its key is still B, so the name is free
+  EXPECT_EQ(tables->Count(), 3);
+}
+
+// Scripts see each collection's own members and result types.
+TEST(Collections, MembersDifferAsEachCollectionSays) {
+  struct Case { Ref<AutoObject> c; const char* present; const char* absent; } cases[] = {
+      {makeRef<DIZTables>(), "TableExist SetItem SetSeq Change Seq NewEnum_tbl", "ChartExist"},
+      {makeRef<DIZFields>(), "FieldExist SetItem SetSeq Change Seq NewEnum_fld", "TableExist"},
+      {makeRef<DIZCharts>(), "ChartExist Change Seq NewEnum_cht", "SetItem SetSeq"},
+      {makeRef<DIZExtensions>(), "ExtensionExist Seq NewEnum_ext", "Change SetItem SetSeq"},
+      {makeRef<DIZDatabases>(), "NewEnum_db Item Delete", "Seq Change SetItem"},
+  };
+  for (const Case& k : cases) {
+    std::istringstream present(k.present), absent(k.absent);
+    for (std::string m; present >> m;) EXPECT_NE(k.c->memberId(m), kDispUnknown) << k.c->typeName() << "." << m;
+    for (std::string m; absent >> m;) EXPECT_EQ(k.c->memberId(m), kDispUnknown) << k.c->typeName() << "." << m;
+    k.c->call("Add", {Variant("x")});
+  }
+  EXPECT_EQ(cases[0].c->get("curSeq").type(), VT::Integer);
+  EXPECT_EQ(cases[2].c->get("curSeq").type(), VT::String);
+  EXPECT_EQ(cases[4].c->get("curSeq").type(), VT::String);
+  EXPECT_TRUE(cases[4].c->call("Add", {Variant("y")}).isEmpty());  // Add of the databases gives nothing
+}
+
+// Unloading a database removes its tables in order, with progress, and leaves the sequence
+// numbers as deleting each name in turn would.
+TEST(Databases, UnloadingRemovesEveryTableInOrder) {
+  auto db = makeRef<DIZDatabase>();
+  for (const char* n : {"A", "B", "C"}) db->tables()->Add(n);
+  Ref<DIZTable> b(db->tables()->find("B"));
+  auto rec = std::make_shared<RecordingProgressSink>();
+  {
+    ProgressSinkScope scope(rec);
+    db.reset();
+  }
+  EXPECT_EQ(rec->texts("setInfo"), (std::vector<std::string>{"Unloading  A...", "Unloading  B...", "Unloading  C..."}));
+  EXPECT_EQ(b->TblSeq(), 0);
 }
