@@ -10,16 +10,7 @@ namespace vareru {
 
 namespace {
 
-AutoError collectionError(int32_t number) {
-  switch (number) {
-    case err::CollectionAlreadyInitialized: return AutoError(number, "Collection already initialized");
-    case err::KeyNotFound: return AutoError(number, "Key not found.");
-    case err::MoveInForEach: return AutoError(number, "Move not allowed while in For...Each loop.");
-    case err::InvalidDatatype: return AutoError(number, "Invalid datatype");
-    case err::NoPositionSupplied: return AutoError(number, "No position supplied.");
-    default: return AutoError(number);
-  }
-}
+AutoError collectionError(int32_t number) { return AutoError(number); }
 
 // A position that no range contains: numbers too large for 32 bits, and NaN.
 constexpr int64_t kNowhere = std::numeric_limits<int64_t>::min();

@@ -33,14 +33,6 @@ enum eInsert : int32_t {
   InsertLast = 4,
 };
 
-namespace err {
-constexpr int32_t CollectionAlreadyInitialized = static_cast<int32_t>(0x80000500u);
-constexpr int32_t KeyNotFound = static_cast<int32_t>(0x80000501u);
-constexpr int32_t MoveInForEach = static_cast<int32_t>(0x80000502u);
-constexpr int32_t InvalidDatatype = static_cast<int32_t>(0x80000503u);
-constexpr int32_t NoPositionSupplied = static_cast<int32_t>(0x80000504u);
-}  // namespace err
-
 class CSuperCollection;
 class CKeys;
 

@@ -15,13 +15,6 @@ constexpr int32_t HKEY_CLASSES_ROOT = static_cast<int32_t>(0x80000000u);
 constexpr int32_t HKEY_CURRENT_USER = static_cast<int32_t>(0x80000001u);
 constexpr int32_t HKEY_LOCAL_MACHINE = static_cast<int32_t>(0x80000002u);
 
-namespace err {
-// A write whose key cannot be created (or whose bytes are not a byte array).
-constexpr int32_t RegistryWriteFailed = 26001;
-// The registry store could not be read (a damaged store file, a read error).
-constexpr int32_t RegistryPlatformFailure = static_cast<int32_t>(0x800469AAu);
-}  // namespace err
-
 class cRegistry : public AutoClass<cRegistry> {
  public:
   static const MemberTable& members();

@@ -257,7 +257,7 @@ Variant ScriptModule::Run(std::string_view name, std::vector<Variant> args) {
     int g = module_->find(name);
     if (g < 0 || module_->slot(static_cast<uint32_t>(g)).kind != GlobalKind::Procedure ||
         !module_->slot(static_cast<uint32_t>(g)).proc)
-      throw AutoError(35);  // Sub or Function not defined
+      throw AutoError(err::SubOrFunctionNotDefined);
     Ref<Procedure> p = module_->slot(static_cast<uint32_t>(g)).proc;
     std::vector<Variant*> ptrs;
     for (Variant& a : args) ptrs.push_back(&a);

@@ -270,12 +270,12 @@ Variant* Exec::address(const Expr& e, bool forWrite) {
     case BindKind::Global: {
       GlobalSlot& g = global(e, b);
       if (g.kind == GlobalKind::Variable) return &g.value;
-      if (forWrite && g.kind == GlobalKind::Const) raise(501);
+      if (forWrite && g.kind == GlobalKind::Const) raise(err::IllegalAssignment);
       return nullptr;
     }
     case BindKind::Field: return &f_.me->field(b.index);
     case BindKind::Const:
-      if (forWrite) raise(501);
+      if (forWrite) raise(err::IllegalAssignment);
       return nullptr;
     case BindKind::Unresolved: undefined(e);
     default: return nullptr;
@@ -490,7 +490,7 @@ Variant Exec::newObject(const Expr& e) {
   int g = f_.mod.find(e.name);
   if (g < 0 || f_.mod.slot(static_cast<uint32_t>(g)).kind != GlobalKind::Class || !f_.mod.slot(g).cls) {
     if (const BuiltinClassDef* c = findBuiltinClass(e.name)) return Variant(c->create());
-    raiseNamed(506, e.name);
+    raiseNamed(err::ClassNotDefined, e.name);
   }
   Ref<ClassDecl> cls = f_.mod.slot(static_cast<uint32_t>(g)).cls;
   return Variant(Ref<AutoObject>(ScriptObject::create(cls)));
@@ -561,7 +561,7 @@ void Exec::assignName(const Expr& target, Variant value, bool isSet) {
       invokeHost(f_.rt.object(b.index).object.get(), b.extra, isSet ? kSet : kLet, args);
       return;
     }
-    default: raise(501);  // Illegal assignment
+    default: raise(err::IllegalAssignment);
   }
 }
 
@@ -618,7 +618,7 @@ void Exec::assign(const Expr& target, Variant value, bool isSet) {
       assignIndexed(holder, idx, std::move(*all.back()), isSet);
       return;
     }
-    default: raise(501);
+    default: raise(err::IllegalAssignment);
   }
 }
 
@@ -838,10 +838,10 @@ Flow Exec::forEach(const Stmt& s) {
     }
     return Flow::Normal;
   }
-  if (!coll.isObject()) raise(451);
+  if (!coll.isObject()) raise(err::NotACollection);
   if (!coll.objectValue()) raise(err::ObjectVariableNotSet);
   Ref<AutoEnumerator> en = coll.objectValue()->newEnum();
-  if (!en) raise(451);
+  if (!en) raise(err::NotACollection);
   Variant item;
   while (en->next(item)) {
     f_.rt.tick();

@@ -9,6 +9,7 @@
 #include "core/variant_convert.h"
 #include "vbscript/lib/builtin_args.h"
 #include "vbscript/lib/builtins.h"
+#include "vbscript/lang/compile_error.h"
 #include "vbscript/lang/interpreter.h"
 #include "vbscript/lang/parser.h"
 #include "vbscript/lang/resolver.h"
@@ -67,7 +68,7 @@ Variant runInCaller(CallContext& c, ProcKind kind, std::string_view name, const 
   std::string code = std::string(word) + " " + std::string(name) + "(" + locals.params + ")\n" + body + "\nEnd " + word + "\n";
   std::unique_ptr<Unit> unit = parse(code);
   if (unit->procs.size() != 1 || !unit->top.empty() || !unit->classes.empty())
-    throw AutoError(1002, "Syntax error", "VBScript compilation error");
+    throw AutoError(cerr::Syntax, "Syntax error", "VBScript compilation error");
   Ref<Procedure> proc = unit->procs[0];
   Module& module = *c.module;
   ClassDecl* cls = c.me ? const_cast<ClassDecl*>(&c.me->cls()) : nullptr;

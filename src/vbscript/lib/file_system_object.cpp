@@ -99,7 +99,7 @@ Ref<FsoFolder> FileSystemObject::GetFolder(std::string_view path) const {
 }
 
 Ref<FsoDrive> FileSystemObject::GetDrive(std::string_view path) const {
-  if (!FolderExists(path)) throw AutoError(68);  // Device unavailable
+  if (!FolderExists(path)) throw AutoError(err::DeviceUnavailable);
   return driveOf(std::string(path));
 }
 

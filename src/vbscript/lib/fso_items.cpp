@@ -296,7 +296,7 @@ namespace {
 
 struct statvfs volumeOf(const std::string& root) {
   struct statvfs v {};
-  if (::statvfs(root.c_str(), &v) != 0) throw AutoError(71);  // Disk not ready
+  if (::statvfs(root.c_str(), &v) != 0) throw AutoError(err::DiskNotReady);
   return v;
 }
 

@@ -17,11 +17,11 @@ constexpr uint32_t kDepthLimit = 100'000;
 // The language's regular expression errors for PCRE2's compile errors.
 AutoError compileError(int code) {
   switch (code) {
-    case PCRE2_ERROR_QUANTIFIER_INVALID: return AutoError(5018);  // Unexpected quantifier
-    case PCRE2_ERROR_MISSING_SQUARE_BRACKET: return AutoError(5019);  // Expected ']'
-    case PCRE2_ERROR_MISSING_CLOSING_PARENTHESIS: return AutoError(5020);  // Expected ')'
-    case PCRE2_ERROR_CLASS_RANGE_ORDER: return AutoError(5021);  // Invalid range in character set
-    default: return AutoError(5017);  // Syntax error in regular expression
+    case PCRE2_ERROR_QUANTIFIER_INVALID: return AutoError(err::RegExpUnexpectedQuantifier);
+    case PCRE2_ERROR_MISSING_SQUARE_BRACKET: return AutoError(err::RegExpExpectedBracket);
+    case PCRE2_ERROR_MISSING_CLOSING_PARENTHESIS: return AutoError(err::RegExpExpectedParen);
+    case PCRE2_ERROR_CLASS_RANGE_ORDER: return AutoError(err::RegExpInvalidRange);
+    default: return AutoError(err::RegExpSyntax);
   }
 }
 
