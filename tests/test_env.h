@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -8,13 +9,18 @@
 namespace vareru::test {
 
 // A temporary folder holding the registry stores, documents and library folders; the
-// VARERU_* variables point into it for the life of the object.
+// VARERU_* variables point into it for the life of the object, which then deletes it. Without
+// a folder of its own the test program stops: falling back to a shared folder would let the
+// tests read and write, and at the end delete, files that are not theirs.
 class TempEnvironment {
  public:
   TempEnvironment() {
     std::string tmpl = (std::filesystem::temp_directory_path() / "vareru-test-XXXXXX").string();
-    char* dir = mkdtemp(tmpl.data());
-    root_ = dir ? dir : std::filesystem::temp_directory_path().string();
+    if (!mkdtemp(tmpl.data())) {
+      std::perror(("cannot create a temporary folder " + tmpl).c_str());
+      std::exit(2);
+    }
+    root_ = tmpl;
     std::filesystem::create_directories(root_ / "documents");
     std::filesystem::create_directories(root_ / "library");
     setenv("VARERU_USER_REGISTRY", (root_ / "user.reg").c_str(), 1);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "core/member_table.h"
+#include "raised.h"
 
 using namespace vareru;
 
@@ -74,13 +75,9 @@ TEST(MemberTable, ByReferenceIndexedPropertiesAndErrors) {
   s->let("Item", {Variant("k")}, Variant(int32_t(7)));
   EXPECT_EQ(s->last_, "k=7");
 
-  auto code = [&](auto&& f) {
-    try { f(); } catch (const AutoError& e) { return e.number(); }
-    return 0;
-  };
-  EXPECT_EQ(code([&] { s->call("Nope"); }), err::NotSupported);
-  EXPECT_EQ(code([&] { s->call("Add"); }), err::WrongArgCount);
-  EXPECT_EQ(code([&] { s->call("Twice", {Variant(1.0), Variant(2.0)}); }), err::WrongArgCount);
-  EXPECT_EQ(code([&] { s->let("Count", Variant(int32_t(1))); }), err::NotSupported);
-  EXPECT_EQ(code([&] { s->call("Twice", {Variant("abc")}); }), err::TypeMismatch);
+  EXPECT_EQ(test::raisedNumber([&] { s->call("Nope"); }), err::NotSupported);
+  EXPECT_EQ(test::raisedNumber([&] { s->call("Add"); }), err::WrongArgCount);
+  EXPECT_EQ(test::raisedNumber([&] { s->call("Twice", {Variant(1.0), Variant(2.0)}); }), err::WrongArgCount);
+  EXPECT_EQ(test::raisedNumber([&] { s->let("Count", Variant(int32_t(1))); }), err::NotSupported);
+  EXPECT_EQ(test::raisedNumber([&] { s->call("Twice", {Variant("abc")}); }), err::TypeMismatch);
 }

@@ -17,7 +17,7 @@
 
 using namespace vareru;
 using namespace vareru::data;
-using vareru::test::errorNumber;
+using vareru::test::raisedNumber;
 using vareru::test::field;
 using vareru::test::rows;
 
@@ -140,7 +140,7 @@ TEST(AccessDao, AttributesPropertiesAndIndexes) {
   EXPECT_EQ(date->Attributes(), data::dao::FixedField | data::dao::UpdatableField);
   auto freight = orders->Item(Variant("Freight"));
   EXPECT_EQ(freight->DefaultValue(), "0");
-  EXPECT_EQ(errorNumber([&] { freight->PropertiesOf()->Item(Variant("Caption")); }), dao::kPropertyNotFound);
+  EXPECT_EQ(raisedNumber([&] { freight->PropertiesOf()->Item(Variant("Caption")); }), dao::kPropertyNotFound);
   auto ship = orders->Item(Variant("ShipName"));
   EXPECT_EQ(ship->Attributes(), data::dao::VariableField | data::dao::UpdatableField);
   EXPECT_EQ(ship->Size(), 40);
@@ -159,7 +159,7 @@ TEST(AccessDao, AttributesPropertiesAndIndexes) {
   }
   std::sort(indexes.begin(), indexes.end());
   EXPECT_EQ(indexes, (std::vector<std::string>{"OrderID OrderID", "PrimaryKey P U OrderID,ProductID", "ProductID ProductID"}));
-  EXPECT_EQ(errorNumber([&] { tables->Item(Variant("NoSuchTable")); }), dao::kItemNotFound);
+  EXPECT_EQ(raisedNumber([&] { tables->Item(Variant("NoSuchTable")); }), dao::kItemNotFound);
 }
 
 TEST(AccessDao, SavedQueriesHaveTheirSqlAndFields) {
@@ -292,7 +292,7 @@ TEST(AccessProvider, StatementsItCannotRunFailWithAReason) {
   };
   for (const auto& k : cases) {
     auto rs = makeRef<Recordset>();
-    EXPECT_EQ(errorNumber([&] { rs->Open(Variant(k.sql), Variant(c), -1, -1, -1); }), k.number) << k.sql;
+    EXPECT_EQ(raisedNumber([&] { rs->Open(Variant(k.sql), Variant(c), -1, -1, -1); }), k.number) << k.sql;
     ASSERT_EQ(c->ErrorsOf()->Count(), 1);
     EXPECT_NE(c->ErrorsOf()->Item(0)->Description().find(k.text), std::string::npos) << c->ErrorsOf()->Item(0)->Description();
   }
@@ -313,7 +313,7 @@ TEST(AccessProvider, DamagedAndForeignFilesGiveErrors) {
   for (const auto& [label, path] : files) {
     SCOPED_TRACE(label);
     auto c = makeRef<Connection>();
-    int32_t n = errorNumber([&] {
+    int32_t n = raisedNumber([&] {
       c->Open(Variant("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=" + path), Variant(), Variant(), -1);
       // What opened must still answer every question without crashing.
       for (auto rs = c->OpenSchema(ado::SchemaColumns, Variant::missing(), Variant::missing()); !rs->EOF_(); rs->MoveNext()) {}
@@ -348,8 +348,8 @@ TEST(AccessProvider, DamagedAndForeignFilesGiveErrors) {
     } catch (const AutoError&) {
     }
   }
-  EXPECT_EQ(errorNumber([&] { openDao((dir / "no-such.mdb").string()); }), dao::kFileNotFound);
-  EXPECT_EQ(errorNumber([&] { openDao(files[1].second); }), dao::kUnrecognizedFormat);
+  EXPECT_EQ(raisedNumber([&] { openDao((dir / "no-such.mdb").string()); }), dao::kFileNotFound);
+  EXPECT_EQ(raisedNumber([&] { openDao(files[1].second); }), dao::kUnrecognizedFormat);
 }
 
 TEST(AccessProvider, DamagedFilesAreReportedInBoundedTimeAndMemory) {

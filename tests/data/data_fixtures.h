@@ -10,13 +10,13 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <functional>
 #include <map>
 #include <optional>
 #include <string>
 
 #include "core/variant_convert.h"
 #include "data/recordset.h"
+#include "raised.h"
 #include "test_env.h"
 
 namespace vareru::test {
@@ -131,16 +131,6 @@ inline std::vector<std::string> rows(const Ref<data::Recordset>& rs, std::initia
     out.push_back(line);
   }
   return out;
-}
-
-// The number of the automation error a call raises; 0 when it raises none.
-inline int32_t errorNumber(const std::function<void()>& f) {
-  try {
-    f();
-  } catch (const AutoError& e) {
-    return e.number();
-  }
-  return 0;
 }
 
 // Skips the current test when a test server is not running.

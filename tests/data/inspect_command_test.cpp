@@ -2,41 +2,27 @@
 // nwind.mdb, in text and JSON, and with inputs it must refuse.
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-
 #include <algorithm>
 #include <random>
 
 #include "data_fixtures.h"
+#include "tool_run.h"
 
 namespace {
 
-struct ToolRun {
-  int exit = -1;
-  std::string out, err;
-};
+using vareru::test::ToolRun;
 
 // `leakCheck` false runs the tool without the leak checker of a sanitizer build: the
 // PostgreSQL and MariaDB drivers unload libraries (Kerberos) that keep allocations to the
 // end, which the checker then cannot attribute; the same code paths are leak-checked in
 // process by the provider tests.
-ToolRun inspect(const std::string& args, bool leakCheck = true) {
+ToolRun inspect(std::vector<std::string> args, bool leakCheck = true) {
   vareru::test::useTestOdbcConfig();
-  auto errFile = vareru::test::dataDir() / "inspect.err";
-  std::string env = leakCheck ? "" : "ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 ";
-  std::string cmd = env + std::string(VARERU_TOOL) + " inspect " + args + " 2>'" + errFile.string() + "'";
-  ToolRun r;
-  FILE* p = popen(cmd.c_str(), "r");
-  char buf[4096];
-  size_t n;
-  while ((n = fread(buf, 1, sizeof buf, p)) > 0) r.out.append(buf, n);
-  int status = pclose(p);
-  r.exit = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-  r.err = vareru::test::readFile(errFile);
-  return r;
+  args.insert(args.begin(), "inspect");
+  vareru::test::ToolOptions options;
+  if (!leakCheck) options.env = {{"ASAN_OPTIONS", "detect_leaks=0:abort_on_error=1"}};
+  return vareru::test::runTool(args, options);
 }
-
-std::string shellQuoted(const std::string& s) { return "'" + s + "'"; }
 
 void expectLines(const ToolRun& r, std::initializer_list<const char*> needles) {
   EXPECT_EQ(r.exit, 0) << r.err;
@@ -46,24 +32,24 @@ void expectLines(const ToolRun& r, std::initializer_list<const char*> needles) {
 }  // namespace
 
 TEST(InspectCommand, ShowsChinookInEveryDatabase) {
-  expectLines(inspect(shellQuoted(vareru::test::chinookSqlite())),
+  expectLines(inspect({vareru::test::chinookSqlite()}),
               {"DBMS: SQLite", "\nTABLE Invoice\n", "  InvoiceId          3 adInteger", "auto-increment",
                "  Total              131 adNumeric", "  InvoiceDate        135 adDBTimeStamp", "primary key (InvoiceId)",
                "index IFK_InvoiceCustomerId (CustomerId)", "primary key (PlaylistId, TrackId)"});
-  expectLines(inspect("dsn:vareru-chinook-sqlite"), {"DBMS: SQLite", "\nTABLE Track\n", "primary key (TrackId)"});
+  expectLines(inspect({"dsn:vareru-chinook-sqlite"}), {"DBMS: SQLite", "\nTABLE Track\n", "primary key (TrackId)"});
   // A connection string whose last value is a file name is still a connection string.
-  expectLines(inspect(shellQuoted("Provider=SQLite;Data Source=" + vareru::test::chinookSqlite())),
+  expectLines(inspect({"Provider=SQLite;Data Source=" + vareru::test::chinookSqlite()}),
               {"DBMS: SQLite", "\nTABLE Track\n"});
-  expectLines(inspect(shellQuoted("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=" +
-                                  vareru::test::sampleData("access/nwind.mdb").string())),
+  expectLines(inspect({"Provider=Microsoft.Jet.OLEDB.4.0;Data Source=" +
+                       vareru::test::sampleData("access/nwind.mdb").string()}),
               {"DBMS: MS Jet", "\nTABLE Orders\n"});
   if (vareru::test::serverFact("PG_PORT")) {
-    expectLines(inspect("dsn:vareru-chinook-pg -u vareru -p vareru", false),
+    expectLines(inspect({"dsn:vareru-chinook-pg", "-u", "vareru", "-p", "vareru"}, false),
                 {"DBMS: PostgreSQL", "\nTABLE public.invoice\n", "  total  ", "131 adNumeric", "primary key index album_pkey (album_id)",
                  "index album_artist_id_idx (artist_id)", "primary key (playlist_id, track_id)"});
   }
   if (vareru::test::serverFact("MY_PORT")) {
-    expectLines(inspect("'Provider=MSDASQL;Data Source=vareru-chinook-my;User ID=vareru;Password=vareru'", false),
+    expectLines(inspect({"Provider=MSDASQL;Data Source=vareru-chinook-my;User ID=vareru;Password=vareru"}, false),
                 {"DBMS: MariaDB", "\nTABLE Invoice\n", "202 adVarWChar", "size 70", "primary key index PRIMARY (AlbumId)",
                  "index IFK_AlbumArtistId (ArtistId)"});
   }
@@ -71,13 +57,13 @@ TEST(InspectCommand, ShowsChinookInEveryDatabase) {
 
 TEST(InspectCommand, ShowsAnAccessFileWithItsQueries) {
   std::string nwind = vareru::test::sampleData("access/nwind.mdb").string();
-  ToolRun text = inspect(shellQuoted(nwind));
+  ToolRun text = inspect({nwind});
   expectLines(text, {"DBMS: MS Jet", "\nTABLE Umsätze\n", "  OrderID         3 adInteger", "not null  auto-increment",
                      "primary key index PrimaryKey (OrderID, ProductID)", "\nVIEW Order Details Extended\n",
                      "\nQUERY Customers and Suppliers by City (union, view)\n", "  UNION SELECT City",
                      "\nQUERY Employee Sales by Country (select)\n"});
   EXPECT_EQ(text.out.find("MSysObjects"), std::string::npos);
-  ToolRun json = inspect(shellQuoted(nwind) + " --json");
+  ToolRun json = inspect({nwind, "--json"});
   expectLines(json, {"\"dbms\": {\"name\": \"MS Jet\"", "{\"name\": \"Orders\", \"type\": \"TABLE\"",
                      "{\"name\": \"OrderID\", \"type\": 3, \"typeName\": \"adInteger\", \"size\": 4, \"nullable\": false, "
                      "\"autoIncrement\": true}",
@@ -98,28 +84,28 @@ TEST(InspectCommand, RefusesWhatItCannotOpen) {
   vareru::test::writeFile(damaged, looping);
   vareru::test::writeFile(truncated, nwind.substr(0, 500000));
   struct Case {
-    std::string args, message;
+    std::string connection, message;
   };
   const Case cases[] = {
       {"/no/such/file.db", "does not exist"},
       {"/no/such/file.mdb", "Could not find file"},
-      {shellQuoted(junk.string()), "not a database"},
+      {junk.string(), "not a database"},
       {"dsn:vareru-no-such-dsn", "not found"},
-      {"'Provider=Whatever;Data Source=x'", "Provider cannot be found"},
-      {shellQuoted(damaged.string()), "is damaged"},
-      {shellQuoted(truncated.string()), "is damaged"},
+      {"Provider=Whatever;Data Source=x", "Provider cannot be found"},
+      {damaged.string(), "is damaged"},
+      {truncated.string(), "is damaged"},
       // The password stays out of every message.
-      {"'dsn=vareru-no-such-dsn;uid=u;pwd=secret'", "pwd=****"},
-      {"'Driver={No Such Driver};Password={se;cret}'", "Password=****"},
+      {"dsn=vareru-no-such-dsn;uid=u;pwd=secret", "pwd=****"},
+      {"Driver={No Such Driver};Password={se;cret}", "Password=****"},
   };
   for (const auto& k : cases) {
-    ToolRun r = inspect(k.args);
-    EXPECT_EQ(r.exit, 1) << k.args;
-    EXPECT_NE(r.err.find(k.message), std::string::npos) << k.args << ": " << r.err;
-    EXPECT_EQ(r.err.find("secret"), std::string::npos) << k.args << ": " << r.err;
-    EXPECT_EQ(r.err.find("cret"), std::string::npos) << k.args << ": " << r.err;
+    ToolRun r = inspect({k.connection});
+    EXPECT_EQ(r.exit, 1) << k.connection;
+    EXPECT_NE(r.err.find(k.message), std::string::npos) << k.connection << ": " << r.err;
+    EXPECT_EQ(r.err.find("secret"), std::string::npos) << k.connection << ": " << r.err;
+    EXPECT_EQ(r.err.find("cret"), std::string::npos) << k.connection << ": " << r.err;
     // A few lines that say what is wrong, not the library's own chatter.
-    EXPECT_LT(std::count(r.err.begin(), r.err.end(), '\n'), 5) << k.args << ": " << r.err;
-    EXPECT_TRUE(r.out.empty()) << k.args;
+    EXPECT_LT(std::count(r.err.begin(), r.err.end(), '\n'), 5) << k.connection << ": " << r.err;
+    EXPECT_TRUE(r.out.empty()) << k.connection;
   }
 }

@@ -9,7 +9,7 @@
 
 using namespace vareru;
 using namespace vareru::data;
-using vareru::test::errorNumber;
+using vareru::test::raisedNumber;
 using vareru::test::field;
 using vareru::test::rows;
 
@@ -140,7 +140,7 @@ TEST(OdbcProvider, FailuresReachTheErrorCollection) {
     if ((k.needsPg && !test::serverFact("PG_PORT")) || (k.needsMy && !test::serverFact("MY_PORT"))) continue;
     auto c = makeRef<Connection>();
     c->setConnectionTimeout(5);
-    int32_t n = errorNumber([&] {
+    int32_t n = raisedNumber([&] {
       c->Open(Variant(k.connection), Variant(), Variant(), -1);
       auto rs = makeRef<Recordset>();
       rs->Open(Variant(k.sql), Variant(c), -1, -1, -1);

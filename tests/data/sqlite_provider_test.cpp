@@ -12,7 +12,7 @@
 
 using namespace vareru;
 using namespace vareru::data;
-using vareru::test::errorNumber;
+using vareru::test::raisedNumber;
 using vareru::test::field;
 using vareru::test::rows;
 
@@ -93,8 +93,8 @@ TEST(SqliteProvider, ResultColumnsCarryTypesSizesAndAutoIncrement) {
   // Nullable text: updatable and may be null; required number: fixed and updatable only.
   EXPECT_EQ(f->Item(Variant("BillingCity"))->Attributes(), ado::FldUpdatable | ado::FldIsNullable | ado::FldMayBeNull);
   EXPECT_EQ(f->Item(Variant("CustomerId"))->Attributes(), ado::FldUpdatable | ado::FldFixed);
-  EXPECT_EQ(errorNumber([&] { f->Item(Variant("Nope")); }), hr::ItemNotFound);
-  EXPECT_EQ(errorNumber([&] { f->Item(Variant("Total"))->Value(); }), hr::NoCurrentRecord);
+  EXPECT_EQ(raisedNumber([&] { f->Item(Variant("Nope")); }), hr::ItemNotFound);
+  EXPECT_EQ(raisedNumber([&] { f->Item(Variant("Total"))->Value(); }), hr::NoCurrentRecord);
 }
 
 TEST(SqliteProvider, ReadsTypedValuesAndMovesThroughRows) {
@@ -119,7 +119,7 @@ TEST(SqliteProvider, ReadsTypedValuesAndMovesThroughRows) {
   rs->MoveNext();
   EXPECT_TRUE(id->Value().sameAs(Variant(int32_t(2))));
   rs->Close();
-  EXPECT_EQ(errorNumber([&] { id->Value(); }), hr::ObjectClosed);
+  EXPECT_EQ(raisedNumber([&] { id->Value(); }), hr::ObjectClosed);
 }
 
 TEST(SqliteProvider, BadInputFillsTheErrorCollection) {
@@ -143,7 +143,7 @@ TEST(SqliteProvider, BadInputFillsTheErrorCollection) {
   };
   for (const auto& k : cases) {
     auto c = k.connection.empty() ? openChinook() : makeRef<Connection>();
-    int32_t n = errorNumber([&] {
+    int32_t n = raisedNumber([&] {
       if (!k.connection.empty()) c->Open(Variant(k.connection), Variant(), Variant(), -1);
       auto rs = makeRef<Recordset>();
       rs->Open(Variant(k.sql), Variant(c), -1, -1, -1);
@@ -164,7 +164,7 @@ TEST(SqliteProvider, CommandTimeoutStopsARunawayQuery) {
   auto c = openChinook();
   c->setCommandTimeout(1);
   auto start = std::chrono::steady_clock::now();
-  int32_t n = errorNumber([&] {
+  int32_t n = raisedNumber([&] {
     auto rs = makeRef<Recordset>();
     rs->Open(Variant("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n) SELECT max(i) FROM n"),
              Variant(c), -1, -1, -1);

@@ -9,19 +9,11 @@
 #include "model/make_var_name.h"
 #include "model/table_keys.h"
 #include "support/recording_progress.h"
+#include "raised.h"
 
 using namespace vareru;
 
 namespace {
-
-int errorOf(const std::function<void()>& f) {
-  try {
-    f();
-  } catch (const AutoError& e) {
-    return e.number();
-  }
-  return 0;
-}
 
 std::string names(DIZTables& t) {
   std::string s;
@@ -59,7 +51,7 @@ TEST(Tables, SequenceNumbersCursorAndExactNames) {
   EXPECT_FALSE(tables->Item(Variant("orders")));
   EXPECT_FALSE(tables->TableExist(Variant("orders")));
   // Another table's name is taken, letter case ignored; a table's own name may change case.
-  EXPECT_EQ(errorOf([&] { tables->Change("A", "c"); }), err::KeyAlreadyExists);
+  EXPECT_EQ(test::raisedNumber([&] { tables->Change("A", "c"); }), err::KeyAlreadyExists);
   EXPECT_TRUE(tables->Change("A", "a"));
   EXPECT_TRUE(tables->Change("a", "A"));
 
@@ -158,8 +150,8 @@ TEST(Databases, OneDatabaseOnly) {
   dbs->Add("two");
   EXPECT_EQ(engine().ProjErr, "support 1 db only!");
   EXPECT_EQ(dbs->Count(), 1);
-  EXPECT_EQ(errorOf([&] { dbs->Item(Variant("two")); }), err::KeyNotFound);
-  EXPECT_EQ(errorOf([&] { dbs->Delete(Variant(int32_t(3))); }), err::SubscriptOutOfRange);
+  EXPECT_EQ(test::raisedNumber([&] { dbs->Item(Variant("two")); }), err::KeyNotFound);
+  EXPECT_EQ(test::raisedNumber([&] { dbs->Delete(Variant(int32_t(3))); }), err::SubscriptOutOfRange);
 
   dbs->find("one")->setSecDefault("Admin");
   EXPECT_EQ(engine().dbContext.SecDefault, "Admin");

@@ -1,23 +1,17 @@
 // The example script in examples/ keeps working with the tool.
 #include <gtest/gtest.h>
 
-#include <cstdio>
-
 #include "model_fixture.h"
+#include "tool_run.h"
 
 using namespace vareru;
 
 TEST_F(EmptyRegistry, NewProjectExampleRuns) {
   const auto out = dir_ / "example.xml";
-  const std::string cmd = std::string(VARERU_TOOL) + " run " + VARERU_SOURCE_DIR + "/examples/new_project.vbs " +
-                          out.string() + " 2>&1";
-  FILE* p = popen(cmd.c_str(), "r");
-  ASSERT_TRUE(p);
-  std::string text;
-  char buf[512];
-  while (size_t n = fread(buf, 1, sizeof buf, p)) text.append(buf, n);
-  EXPECT_EQ(pclose(p), 0) << text;
-  EXPECT_EQ(text,
+  test::ToolRun r = test::runTool({"run", std::string(VARERU_SOURCE_DIR) + "/examples/new_project.vbs", out.string()});
+  EXPECT_EQ(r.exit, 0) << r.err;
+  EXPECT_EQ(r.err, "");
+  EXPECT_EQ(r.out,
             "ProjName (String) = Music store\n"
             "ProjMode (String) = \n"
             "AppCompat (Boolean) = \n"

@@ -1,8 +1,6 @@
 // The project file: exact text, round trips, and files that are damaged or hostile.
 #include <gtest/gtest.h>
 
-#include <sys/stat.h>
-
 #include "model/diz.h"
 #include "model/model_fixture.h"
 #include "persist/project_file.h"
@@ -234,18 +232,17 @@ TEST_F(EmptyRegistry, AFailedSaveLeavesThePreviousFile) {
   for (const auto& entry : std::filesystem::directory_iterator(dir_))
     EXPECT_EQ(entry.path().filename().string().find(".blocked.xml."), std::string::npos) << "temporary file left";
 
-  const auto folder = dir_ / "readonly";
-  std::filesystem::create_directories(folder);
-  const auto file = folder / "p.xml";
-  test::writeFile(file, "previous");
-  chmod(folder.c_str(), 0555);
+  // A folder that cannot be written, made so that root cannot write it either (CI runs as
+  // root): the parent "folder" is a plain file.
+  const auto notAFolder = dir_ / "plain-file";
+  test::writeFile(notAFolder, "previous");
+  const auto countBefore = std::distance(std::filesystem::directory_iterator(dir_), {});
   DIZ p;
   buildProject(p);
-  if (access(folder.c_str(), W_OK) == 0) GTEST_SKIP() << "running as a user who can write anywhere";
-  EXPECT_THROW(SaveProject(p, file.string()), AutoError);
-  chmod(folder.c_str(), 0755);
-  EXPECT_EQ(test::readFile(file), "previous");
-  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder), {}), 1);
+  EXPECT_THROW(SaveProject(p, (notAFolder / "p.xml").string()), AutoError);
+  EXPECT_TRUE(std::filesystem::is_regular_file(notAFolder));
+  EXPECT_EQ(test::readFile(notAFolder), "previous");
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir_), {}), countBefore);
 }
 
 TEST_F(EmptyRegistry, AFailedLoadLeavesAProjectThatWorks) {

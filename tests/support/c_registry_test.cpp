@@ -8,6 +8,7 @@
 #include "scoped_env.h"
 #include "support/c_registry.h"
 #include "support/common_utils.h"
+#include "raised.h"
 #include "test_env.h"
 
 using namespace vareru;
@@ -42,15 +43,6 @@ std::string show(const Variant& v) {
     return s;
   }
   return typeName(v) + ":" + toString(v);
-}
-
-AutoError errorOf(const std::function<void()>& f) {
-  try {
-    f();
-  } catch (const AutoError& e) {
-    return e;
-  }
-  return AutoError(0, "no error");
 }
 
 }  // namespace
@@ -140,7 +132,7 @@ TEST(cRegistry, WritesByValueType) {
 
   // Bytes must come as an array of bytes.
   w->setValueType(3);
-  AutoError e = errorOf([&] { w->setValue(Variant("text")); });
+  AutoError e = test::raisedError([&] { w->setValue(Variant("text")); });
   EXPECT_EQ(e.number(), 26001);
 }
 
@@ -150,7 +142,7 @@ TEST(cRegistry, AKeyThatCannotBeCreatedRaises26001) {
   ScopedEnv user("VARERU_USER_REGISTRY", (dir / "file" / "vareru" / "user.reg").string());
   auto r = accessor(HKEY_CURRENT_USER, kKey, "Name");
   r->setValueType(1);
-  AutoError e = errorOf([&] { r->setValue(Variant("abc")); });
+  AutoError e = test::raisedError([&] { r->setValue(Variant("abc")); });
   EXPECT_EQ(e.number(), 26001);
   EXPECT_EQ(e.source(), "vareru.cRegistry");
   EXPECT_EQ(e.description(),
@@ -171,7 +163,7 @@ TEST(cRegistry, ADamagedStoreIsReportedWithFileAndLine) {
                                                       Variant names, count;
                                                       r->EnumerateSections(names, count);
                                                     }}) {
-    AutoError e = errorOf(op);
+    AutoError e = test::raisedError(op);
     EXPECT_EQ(e.number(), err::RegistryPlatformFailure);
     EXPECT_NE(e.description().find((s.dir / "user.reg").string() + ", line 4: "), std::string::npos) << e.description();
   }

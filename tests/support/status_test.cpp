@@ -9,7 +9,7 @@
 #include "support/diz_status.h"
 #include "support/paths.h"
 #include "support/recording_progress.h"
-#include "support/resources.h"
+#include "test_env.h"
 
 using namespace vareru;
 
@@ -120,11 +120,22 @@ TEST(DIZStatus, VersionsAndBuiltInCode) {
   EXPECT_EQ(DIZStatus::codeArgument("VBX"), "VB");
   EXPECT_EQ(DIZStatus::codeArgument(""), "  ");
   EXPECT_EQ(DIZStatus::codeArgument("äöü"), "äö");
-  // The system code is the general functions, then the page helpers of the default template package.
+}
+
+// The built-in code is the text of the resource files as they are in the source tree, read here
+// on their own rather than through the embedding that GetSysCode uses: the system code is the
+// general functions, then the page helpers of the default template package.
+TEST(DIZStatus, BuiltInCodeIsTheResourceFiles) {
+  auto s = makeRef<DIZStatus>();
+  const std::string resources = std::string(VARERU_SOURCE_DIR) + "/resources/script/";
+  const std::string system = test::readFile(resources + "system.vbs");
+  const std::string pages = test::readFile(resources + "pages.vbs");
+  const std::string validate = test::readFile(resources + "validate.vbs");
+  ASSERT_FALSE(system.empty() || pages.empty() || validate.empty());
   const std::string vb = s->GetSysCode(Variant("VB"));
-  EXPECT_EQ(vb.substr(0, resources::find("script/system.vbs")->size()), std::string(*resources::find("script/system.vbs")));
-  EXPECT_NE(vb.find(std::string(*resources::find("script/pages.vbs"))), std::string::npos);
-  EXPECT_EQ(s->GetSysCode(Variant("VLX")), std::string(*resources::find("script/validate.vbs")));
+  EXPECT_EQ(vb.substr(0, system.size()), system);
+  EXPECT_EQ(vb.substr(vb.size() - pages.size()), pages);
+  EXPECT_EQ(s->GetSysCode(Variant("VLX")), validate);
   EXPECT_EQ(s->GetSysCode(Variant("V")), "");
   EXPECT_EQ(s->GetSysCode(Variant("XX")), "");
 }

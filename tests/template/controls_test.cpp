@@ -5,6 +5,7 @@
 #include "core/class_factory.h"
 #include "core/engine_state.h"
 #include "template/diz_controls.h"
+#include "raised.h"
 #include "test_env.h"
 
 using namespace vareru;
@@ -12,15 +13,6 @@ using namespace vareru;
 namespace {
 
 const std::string kFixtures = std::string(VARERU_TEST_FIXTURES) + "/template";
-
-int32_t errorOf(const std::function<void()>& f) {
-  try {
-    f();
-  } catch (const AutoError& e) {
-    return e.number();
-  }
-  return 0;
-}
 
 std::string controlFile(const std::string& name, const std::string& body,
                         const std::string& root = R"(zoroduv date="d" version="1.0" desc="x" author="a")") {
@@ -188,14 +180,14 @@ TEST(DIZControls, BadFilesGiveTheirMessagesOrErrors) {
   }
 
   // A root without one of its four attributes raises; the list is empty by then.
-  EXPECT_EQ(errorOf([&] {
+  EXPECT_EQ(test::raisedNumber([&] {
               controls->LoadControls(controlFile("c.xml", "<control id=\"a\"/>", R"(zoroduv date="d" desc="x" author="a")"));
             }),
             err::InvalidUseOfNull);
   EXPECT_EQ(controls->Count(), 0);
 
   // A Boolean that does not convert raises Type mismatch; the controls before it stay.
-  EXPECT_EQ(errorOf([&] {
+  EXPECT_EQ(test::raisedNumber([&] {
               controls->LoadControls(controlFile("c.xml", R"(<control id="a"/><control id="b" space="maybe"/><control id="c"/>)"));
             }),
             err::TypeMismatch);
@@ -207,7 +199,7 @@ TEST(DIZControls, BadFilesGiveTheirMessagesOrErrors) {
     EXPECT_NE(e.description().find("control 1 of"), std::string::npos) << e.description();
   }
   // A folder attribute that names no folder raises Invalid procedure call.
-  EXPECT_EQ(errorOf([&] { controls->LoadControls(controlFile("c.xml", R"(<control id="a" ofolder="/"/>)")); }),
+  EXPECT_EQ(test::raisedNumber([&] { controls->LoadControls(controlFile("c.xml", R"(<control id="a" ofolder="/"/>)")); }),
             err::InvalidProcedureCall);
 }
 
@@ -216,7 +208,7 @@ TEST(DIZControl, NormalisesFoldersAndConvertsBooleans) {
       {"a/b", "a\\b\\"}, {"\\a\\b", "a\\b\\"}, {"a\\b\\", "a\\b\\"}, {"/css", "css\\"}, {"x", "x\\"}, {"//x", "\\x\\"}};
   for (const auto& [in, out] : folders) EXPECT_EQ(NormalizeControlFolder(in, "ofolder"), out) << in;
   for (const std::string in : {"", "\\", "/"})
-    EXPECT_EQ(errorOf([&] { NormalizeControlFolder(in, "ifolder"); }), err::InvalidProcedureCall) << in;
+    EXPECT_EQ(test::raisedNumber([&] { NormalizeControlFolder(in, "ifolder"); }), err::InvalidProcedureCall) << in;
 
   const std::vector<std::pair<std::string, bool>> booleans = {
       {"true", true}, {"FALSE", false}, {"True", true}, {"0", false}, {"-1", true}, {"2.5", true}, {" 0 ", false}};
@@ -228,7 +220,7 @@ TEST(DIZControl, NormalisesFoldersAndConvertsBooleans) {
   }
   for (const std::string text : {"", "yes", "1a"}) {
     auto controls = makeRef<DIZControls>();
-    EXPECT_EQ(errorOf([&] { controls->LoadControls(controlFile("b.xml", "<control space=\"" + text + "\"/>")); }),
+    EXPECT_EQ(test::raisedNumber([&] { controls->LoadControls(controlFile("b.xml", "<control space=\"" + text + "\"/>")); }),
               err::TypeMismatch)
         << text;
   }

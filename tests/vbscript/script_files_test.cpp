@@ -3,12 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdlib>
 #include <filesystem>
 #include <sstream>
 
 #include "vbscript/host/script_control.h"
 #include "vbscript/host/wscript.h"
+#include "expected_output.h"
 #include "test_env.h"
 
 using namespace vareru;
@@ -39,9 +39,8 @@ TEST_P(ScriptFile, WritesExpectedOutput) {
   auto vbs = scriptDir() / (GetParam() + ".vbs");
   auto expected = scriptDir() / (GetParam() + ".out");
   std::string actual = runScriptFile(vbs);
-  // VARERU_UPDATE_SCRIPTS=1 rewrites the .out files from what the scripts write now.
-  if (std::getenv("VARERU_UPDATE_SCRIPTS")) test::writeFile(expected, actual);
   ASSERT_TRUE(std::filesystem::exists(expected)) << expected;
+  test::recordActual(expected, actual);
   EXPECT_EQ(actual, test::readFile(expected));
 }
 

@@ -11,13 +11,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdlib>
 #include <filesystem>
 #include <sstream>
 
 #include "core/ag_properties.h"
 #include "core/class_factory.h"
 #include "vbscript/host/script_control.h"
+#include "expected_output.h"
 #include "test_env.h"
 
 using namespace vareru;
@@ -94,8 +94,7 @@ TEST_P(CaseTable, GivesTheExpectedResults) {
   auto file = caseDir() / (GetParam() + ".txt");
   std::string expected = test::readFile(file);
   std::string actual = runTable(expected);
-  // VARERU_UPDATE_CASES=1 rewrites the tables with the results the engine gives now.
-  if (std::getenv("VARERU_UPDATE_CASES")) test::writeFile(file, actual);
+  test::recordActual(file, actual);
   // Compare line by line, so a failure names the case.
   std::istringstream e(expected), a(actual);
   std::string el, al;
