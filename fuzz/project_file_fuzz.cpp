@@ -10,6 +10,7 @@
 #include <string>
 
 #include "model/diz.h"
+#include "persist/project_file.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static const std::string dir = [] {
@@ -26,6 +27,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
   }
   vareru::DIZ proj;
-  proj.Load(file);
+  vareru::LoadProject(proj, file);
   return 0;
 }
