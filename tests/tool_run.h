@@ -29,6 +29,7 @@ struct ToolOptions {
   std::filesystem::path workDir{};                          // empty: the test's own
   std::filesystem::path input{};                            // standard input; empty: /dev/null
   std::vector<std::pair<std::string, std::string>> env{};  // set (or replaced) for the tool only
+  std::filesystem::path output{};                          // standard output; empty: captured
 };
 
 // `vareru args...`: the exit code and everything written to standard output and error.
@@ -63,7 +64,8 @@ inline ToolRun runTool(const std::vector<std::string>& args, const ToolOptions& 
   posix_spawn_file_actions_init(&actions);
   const std::string input = options.input.empty() ? "/dev/null" : options.input.string();
   posix_spawn_file_actions_addopen(&actions, 0, input.c_str(), O_RDONLY, 0);
-  posix_spawn_file_actions_adddup2(&actions, outPipe[1], 1);
+  if (options.output.empty()) posix_spawn_file_actions_adddup2(&actions, outPipe[1], 1);
+  else posix_spawn_file_actions_addopen(&actions, 1, options.output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
   posix_spawn_file_actions_adddup2(&actions, errFd, 2);
   posix_spawn_file_actions_addclose(&actions, outPipe[0]);
   if (!options.workDir.empty()) posix_spawn_file_actions_addchdir_np(&actions, options.workDir.c_str());

@@ -62,25 +62,25 @@ TEST(RunCommand, ArgumentsAfterADoubleDashAndTheHelpThatSaysSo) {
   auto dir = vareru::test::freshDir("run_dashes");
   auto file = dir / "args.vbs";
   vareru::test::writeFile(file, "Dim a : For Each a In WScript.Arguments : WScript.StdOut.Write \"[\" & a & \"]\" : Next\n");
-  Result r = runTool(file.string() + " -- a b");
+  ToolRun r = run({file.string(), "--", "a", "b"});
   EXPECT_EQ(r.out, "[a][b]");
-  r = runTool(file.string() + " -- --help -- x");  // only the first "--" is the tool's
+  r = run({file.string(), "--", "--help", "--", "x"});  // only the first "--" is the tool's
   EXPECT_EQ(r.out, "[--help][--][x]");
-  EXPECT_EQ(r.code, 0);
-  r = runTool("--help");
-  EXPECT_EQ(r.code, 0);
+  EXPECT_EQ(r.exit, 0);
+  r = run({"--help"});
+  EXPECT_EQ(r.exit, 0);
   EXPECT_NE(r.out.find("Script arguments"), std::string::npos) << r.out;
   EXPECT_NE(r.out.find("vareru run script.vbs -- --help"), std::string::npos) << r.out;
 }
 
 TEST(RunCommand, WhatIsNotAScriptFileFails) {
   auto dir = vareru::test::freshDir("run_not_a_file");
-  Result r = runTool(dir.string());
-  EXPECT_EQ(r.code, 2);
+  ToolRun r = run({dir.string()});
+  EXPECT_EQ(r.exit, 2);
   EXPECT_EQ(r.out, "");
   EXPECT_NE(r.err.find("is a folder"), std::string::npos) << r.err;
-  r = runTool((dir / "missing.vbs").string());
-  EXPECT_EQ(r.code, 2);
+  r = run({(dir / "missing.vbs").string()});
+  EXPECT_EQ(r.exit, 2);
   EXPECT_NE(r.err.find("No such file"), std::string::npos) << r.err;
 }
 
@@ -100,9 +100,9 @@ TEST(RunCommand, ReadsScriptsSavedAsUtf16) {
       {"le.vbs", le}, {"be.vbs", be}, {"bom8.vbs", "\xEF\xBB\xBFWScript.Echo \"Gr\xC3\xBC\xC3\x9F" "e \xE2\x82\xAC\" & 1\r\n"}};
   for (const auto& [name, bytes] : files) {
     vareru::test::writeFile(dir / name, bytes);
-    Result r = runTool((dir / name).string());
+    ToolRun r = run({(dir / name).string()});
     EXPECT_EQ(r.out, "Gr\xC3\xBC\xC3\x9F" "e \xE2\x82\xAC" "1\n") << name << ": " << r.err;
-    EXPECT_EQ(r.code, 0) << name;
+    EXPECT_EQ(r.exit, 0) << name;
   }
 }
 
@@ -111,15 +111,14 @@ TEST(RunCommand, AnOutputThatCannotBeWrittenFailsTheRun) {
   auto dir = vareru::test::freshDir("run_full");
   auto file = dir / "echo.vbs";
   vareru::test::writeFile(file, "WScript.Echo \"hello\"\n");
-  for (const std::string& args : {file.string(), std::string("--help")}) {
-    std::string errFile = (dir / "stderr.txt").string();
-    int status = std::system((std::string(VARERU_TOOL) + " run " + args + " >/dev/full 2>" + errFile).c_str());
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) != 0) << args;
-    EXPECT_NE(vareru::test::readFile(errFile).find("cannot write the output"), std::string::npos) << args;
+  const std::vector<std::string> runs[] = {{"run", file.string()}, {"run", "--help"}, {"--version"}};
+  for (const auto& args : runs) {
+    vareru::test::ToolRun r = vareru::test::runTool(args, {.output = "/dev/full"});
+    EXPECT_NE(r.exit, 0) << args.back();
+    if (args.front() == "run") {
+      EXPECT_NE(r.err.find("cannot write the output"), std::string::npos) << args.back();
+    }
   }
-  std::string errFile = (dir / "stderr.txt").string();
-  int status = std::system((std::string(VARERU_TOOL) + " --version >/dev/full 2>" + errFile).c_str());
-  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) != 0);
 }
 
 }  // namespace
