@@ -10,6 +10,7 @@
 #include <set>
 
 #include "data_fixtures.h"
+#include "raised.h"
 #include "data/access/dao.h"
 #include "data/catalog.h"
 #include "data/connection.h"
@@ -380,7 +381,7 @@ TEST(AccessProvider, DamagedFilesAreReportedInBoundedTimeAndMemory) {
       EXPECT_NE(e.description().find(c.why), std::string::npos) << e.description();
     }
     // DAO says so too, as a database it cannot open.
-    EXPECT_EQ(errorNumber([&] { openDao(path); }), dao::kCannotOpen);
+    EXPECT_EQ(test::raisedNumber([&] { openDao(path); }), dao::kCannotOpen);
   }
   // The sound files still open (and a second open of one uses what the first check found).
   for (int i = 0; i < 2; ++i) EXPECT_GT(openDao(nwind())->TableDefsOf()->Count(), 8);
