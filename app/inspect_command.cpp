@@ -53,6 +53,10 @@ std::string jsonList(const std::vector<std::string>& items) {
   return out + "]";
 }
 
+std::string jsonOptional(const std::optional<std::string>& s) { return s ? jsonText(*s) : "null"; }
+
+bool showsPrecision(const data::OutlineColumn& c) { return c.precision > 0; }
+
 void writeJson(std::ostream& o, const std::string& connection, const data::SchemaOutline& s) {
   o << "{\n  \"connection\": " << jsonText(connection) << ",\n";
   o << "  \"dbms\": {\"name\": " << jsonText(s.dbmsName) << ", \"version\": " << jsonText(s.dbmsVersion) << "},\n";
@@ -68,15 +72,36 @@ void writeJson(std::ostream& o, const std::string& connection, const data::Schem
     for (size_t k = 0; k < t.columns.size(); ++k) {
       const auto& c = t.columns[k];
       o << (k ? "," : "") << "\n       {\"name\": " << jsonText(c.name) << ", \"type\": " << c.type
-        << ", \"typeName\": " << jsonText(data::adoTypeName(c.type)) << ", \"size\": " << c.size
-        << ", \"nullable\": " << (c.nullable ? "true" : "false")
-        << ", \"autoIncrement\": " << (c.autoIncrement ? "true" : "false") << "}";
+        << ", \"typeName\": " << jsonText(data::adoTypeName(c.type)) << ", \"size\": " << c.size;
+      if (showsPrecision(c)) o << ", \"precision\": " << c.precision << ", \"scale\": " << c.scale;
+      o << ", \"nullable\": " << (c.nullable ? "true" : "false")
+        << ", \"autoIncrement\": " << (c.autoIncrement ? "true" : "false") << ", \"default\": " << jsonOptional(c.defaultValue)
+        << "}";
     }
     o << "],\n     \"primaryKey\": " << jsonList(t.primaryKey) << ",\n     \"indexes\": [";
     for (size_t k = 0; k < t.indexes.size(); ++k) {
       const auto& x = t.indexes[k];
+      std::vector<std::string> shown;
+      for (const auto& part : x.keys) shown.push_back(part.shown());
       o << (k ? ", " : "") << "{\"name\": " << jsonText(x.name) << ", \"unique\": " << (x.unique ? "true" : "false")
-        << ", \"primaryKey\": " << (x.primaryKey ? "true" : "false") << ", \"columns\": " << jsonList(x.columns) << "}";
+        << ", \"primaryKey\": " << (x.primaryKey ? "true" : "false") << ", \"columns\": " << jsonList(shown) << ", \"keys\": [";
+      for (size_t n = 0; n < x.keys.size(); ++n) {
+        const auto& part = x.keys[n];
+        o << (n ? ", " : "") << "{" << (part.column.empty() ? "\"expression\": " : "\"column\": ") << jsonText(part.shown())
+          << ", \"descending\": " << (part.descending ? "true" : "false") << "}";
+      }
+      o << "]";
+      if (!x.where.empty()) o << ", \"where\": " << jsonText(x.where);
+      o << "}";
+    }
+    o << "],\n     \"foreignKeys\": [";
+    for (size_t k = 0; k < t.foreignKeys.size(); ++k) {
+      const auto& f = t.foreignKeys[k];
+      o << (k ? ", " : "") << "{\"name\": " << (f.name.empty() ? "null" : jsonText(f.name)) << ", \"columns\": " << jsonList(f.columns)
+        << ", \"references\": {";
+      if (!f.referencedSchema.empty()) o << "\"schema\": " << jsonText(f.referencedSchema) << ", ";
+      o << "\"table\": " << jsonText(f.referencedTable) << ", \"columns\": " << jsonList(f.referencedColumns)
+        << "}, \"onUpdate\": " << jsonText(f.onUpdate) << ", \"onDelete\": " << jsonText(f.onDelete) << "}";
     }
     o << "]}";
   }
@@ -99,6 +124,11 @@ std::string joined(const std::vector<std::string>& items) {
   return out;
 }
 
+// A rule of a foreign key as SQL writes it, or nothing for the default.
+std::string rule(const char* on, const std::string& r) {
+  return r.empty() || r == "NO ACTION" ? "" : std::string(" on ") + on + " " + text::lower(r);
+}
+
 void writeText(std::ostream& o, const data::SchemaOutline& s) {
   o << "DBMS: " << s.dbmsName << ' ' << s.dbmsVersion << " (provider " << s.providerName << ' ' << s.providerVersion
     << ")\n";
@@ -109,14 +139,23 @@ void writeText(std::ostream& o, const data::SchemaOutline& s) {
     for (const auto& c : t.columns) width = std::max(width, text::length(c.name));
     for (const auto& c : t.columns) {
       std::string type = std::to_string(c.type) + ' ' + std::string(data::adoTypeName(c.type));
+      std::string size = showsPrecision(c) ? "precision " + std::to_string(c.precision) + " scale " + std::to_string(c.scale)
+                                           : "size " + std::to_string(c.size);
       o << "  " << c.name << std::string(width - text::length(c.name) + 2, ' ') << type
-        << std::string(type.size() < 22 ? 22 - type.size() : 1, ' ') << "size " << c.size
-        << (c.nullable ? "" : "  not null") << (c.autoIncrement ? "  auto-increment" : "") << '\n';
+        << std::string(type.size() < 22 ? 22 - type.size() : 1, ' ') << size << (c.nullable ? "" : "  not null")
+        << (c.autoIncrement ? "  auto-increment" : "") << (c.defaultValue ? "  default " + *c.defaultValue : "") << '\n';
     }
     if (!t.primaryKey.empty()) o << "  primary key (" << joined(t.primaryKey) << ")\n";
-    for (const auto& x : t.indexes)
+    for (const auto& x : t.indexes) {
+      std::vector<std::string> parts;
+      for (const auto& part : x.keys) parts.push_back(part.shown() + (part.descending ? " DESC" : ""));
       o << "  " << (x.primaryKey ? "primary key index " : x.unique ? "unique index " : "index ") << x.name << " ("
-        << joined(x.columns) << ")\n";
+        << joined(parts) << ")" << (x.where.empty() ? "" : " where " + x.where) << "\n";
+    }
+    for (const auto& f : t.foreignKeys)
+      o << "  foreign key " << (f.name.empty() ? "" : f.name + " ") << "(" << joined(f.columns) << ") references "
+        << (f.referencedSchema.empty() ? "" : f.referencedSchema + ".") << f.referencedTable << " ("
+        << joined(f.referencedColumns) << ")" << rule("update", f.onUpdate) << rule("delete", f.onDelete) << '\n';
   }
   for (const auto& q : s.queries) {
     o << "\nQUERY " << q.name << " (" << q.kind << (q.view ? ", view" : "") << ")\n";
@@ -126,6 +165,38 @@ void writeText(std::ostream& o, const data::SchemaOutline& s) {
       if (!line.empty() && line.back() == '\r') line.pop_back();
       o << "  " << line << '\n';
     }
+  }
+}
+
+// What the terminal shows is UTF-8 too: bytes a database stored in another encoding become
+// U+FFFD in every name, as they do in JSON.
+void sanitize(data::SchemaOutline& s) {
+  auto fix = [](std::string& t) { t = text::toValidUtf8(t); };
+  for (auto* t : {&s.dbmsName, &s.dbmsVersion, &s.providerName, &s.providerVersion}) fix(*t);
+  for (auto& t : s.tables) {
+    for (auto* x : {&t.schema, &t.name, &t.type, &t.error}) fix(*x);
+    for (auto& c : t.columns) {
+      fix(c.name);
+      if (c.defaultValue) fix(*c.defaultValue);
+    }
+    for (auto& k : t.primaryKey) fix(k);
+    for (auto& x : t.indexes) {
+      fix(x.name);
+      fix(x.where);
+      for (auto& part : x.keys) {
+        fix(part.column);
+        fix(part.expression);
+      }
+    }
+    for (auto& f : t.foreignKeys) {
+      for (auto* x : {&f.name, &f.referencedSchema, &f.referencedTable, &f.onUpdate, &f.onDelete}) fix(*x);
+      for (auto& c : f.columns) fix(c);
+      for (auto& c : f.referencedColumns) fix(c);
+    }
+  }
+  for (auto& q : s.queries) {
+    fix(q.name);
+    fix(q.sql);
   }
 }
 
@@ -141,6 +212,7 @@ int inspect(const InspectOptions& opt) {
     if (data::providerKindOf(parsed) == data::ProviderKind::Access)
       access = parsed.getAny({"Data Source", "DBQ"}).value_or("");
     data::SchemaOutline outline = data::readSchemaOutline(*c, access);
+    sanitize(outline);
     if (opt.json) writeJson(std::cout, data::maskPasswords(opt.connection), outline);
     else writeText(std::cout, outline);
   } catch (const AutoError& e) {

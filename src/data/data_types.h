@@ -57,6 +57,7 @@ constexpr int32_t FldKeyColumn = 0x8000;
 constexpr int32_t SchemaColumns = 4;
 constexpr int32_t SchemaIndexes = 12;
 constexpr int32_t SchemaTables = 20;
+constexpr int32_t SchemaForeignKeys = 27;
 constexpr int32_t SchemaPrimaryKeys = 28;
 
 // Object states.

@@ -38,6 +38,8 @@ bool MemoryRowSource::fetch(std::vector<Variant>& row) {
   return true;
 }
 
+std::vector<ForeignKeyEntry> ProviderConnection::foreignKeys(const CatalogFilter&) { return {}; }
+
 std::vector<std::string> ProviderConnection::views() {
   std::vector<std::string> out;
   for (auto& t : tables({}))

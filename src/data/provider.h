@@ -117,7 +117,22 @@ struct IndexEntry {
   bool unique = false;
   std::optional<bool> primaryKey;  // nothing when the provider cannot tell
   int32_t ordinal = 0;              // position of the column in the index, from 1
-  std::string column;
+  std::string column;               // empty for a key part that is an expression
+  std::string expression;           // that expression, as the index was written
+  bool descending = false;
+  std::string filter;               // the condition of a partial index (WHERE ...)
+};
+
+// One column pair of a foreign key: the referencing (foreign key) table's column and the
+// column of the referenced (primary key) table it points at.
+struct ForeignKeyEntry {
+  std::optional<std::string> pkCatalog, pkSchema;
+  std::string pkTable, pkColumn;
+  std::optional<std::string> fkCatalog, fkSchema;
+  std::string fkTable, fkColumn;
+  int32_t ordinal = 0;  // position of the pair in the key, from 1
+  std::string updateRule = "NO ACTION", deleteRule = "NO ACTION";  // CASCADE, SET NULL, SET DEFAULT, RESTRICT
+  std::string fkName, pkName;
 };
 
 // Which entries a catalog question is about; an empty member matches everything.
@@ -167,6 +182,8 @@ class ProviderConnection : public std::enable_shared_from_this<ProviderConnectio
   virtual std::vector<ColumnEntry> columns(const CatalogFilter& f) = 0;
   virtual std::vector<KeyEntry> primaryKeys(const CatalogFilter& f) = 0;
   virtual std::vector<IndexEntry> indexes(const CatalogFilter& f) = 0;
+  // The foreign keys of the tables the filter names (the referencing side); none by default.
+  virtual std::vector<ForeignKeyEntry> foreignKeys(const CatalogFilter& f);
   // The names of the views (ADOX Views); by default the tables of type "VIEW".
   virtual std::vector<std::string> views();
 };

@@ -118,7 +118,10 @@ std::unique_ptr<RowSource> indexesRowset(ProviderConnection& p, const std::vecto
       col("NULL_COLLATION", ado::Integer), col("ORDINAL_POSITION", ado::UnsignedInt),
       col("COLUMN_NAME", ado::VarWChar),   col("COLUMN_GUID", ado::GUID, 16), col("COLUMN_PROPID", ado::UnsignedInt),
       col("COLLATION", ado::SmallInt, 2),  col("CARDINALITY", ado::Numeric, 19), col("PAGES", ado::Integer),
-      col("FILTER_CONDITION", ado::VarWChar), col("INTEGRATED", ado::Boolean, 2)};
+      col("FILTER_CONDITION", ado::VarWChar), col("INTEGRATED", ado::Boolean, 2),
+      // Ours, after the standard columns: the text of a key part that is an expression, whose
+      // COLUMN_NAME is null.
+      col("EXPRESSION", ado::VarWChar)};
   std::vector<std::vector<Variant>> rows;
   for (auto& x : p.indexes(f)) {
     if (!matches(f.catalog, x.catalog) || !matches(f.schema, x.schema) || (f.table && *f.table != x.table) ||
@@ -128,9 +131,41 @@ std::unique_ptr<RowSource> indexesRowset(ProviderConnection& p, const std::vecto
                              textOrNull(x.schema), Variant(x.indexName),
                              x.primaryKey ? Variant(*x.primaryKey) : Variant::null(), Variant(x.unique),
                              Variant(false), Variant(int32_t(1)), Variant::null(), Variant::null(), Variant::null(),
-                             Variant(false), Variant(true), Variant::null(), Variant(x.ordinal), Variant(x.column)};
+                             Variant(false), Variant(true), Variant::null(), Variant(x.ordinal),
+                             x.column.empty() && !x.expression.empty() ? Variant::null() : Variant(x.column)};
     row.resize(cols.size(), Variant::null());
+    // COLLATION: 1 ascending, 2 descending.
+    row[20] = Variant(static_cast<int16_t>(x.descending ? 2 : 1));
+    if (!x.filter.empty()) row[23] = Variant(x.filter);
+    if (!x.expression.empty()) row[25] = Variant(x.expression);
     rows.push_back(std::move(row));
+  }
+  return std::make_unique<MemoryRowSource>(std::move(cols), std::move(rows));
+}
+
+std::unique_ptr<RowSource> foreignKeysRowset(ProviderConnection& p, const std::vector<Variant>& r) {
+  // Restrictions: PK_TABLE_CATALOG, PK_TABLE_SCHEMA, PK_TABLE_NAME, FK_TABLE_CATALOG,
+  // FK_TABLE_SCHEMA, FK_TABLE_NAME.
+  auto pkCatalog = restriction(r, 0), pkSchema = restriction(r, 1), pkTable = restriction(r, 2);
+  CatalogFilter f{restriction(r, 3), restriction(r, 4), restriction(r, 5)};
+  std::vector<ColumnInfo> cols{
+      col("PK_TABLE_CATALOG", ado::VarWChar), col("PK_TABLE_SCHEMA", ado::VarWChar), col("PK_TABLE_NAME", ado::VarWChar),
+      col("PK_COLUMN_NAME", ado::VarWChar),   col("PK_COLUMN_GUID", ado::GUID, 16), col("PK_COLUMN_PROPID", ado::UnsignedInt),
+      col("FK_TABLE_CATALOG", ado::VarWChar), col("FK_TABLE_SCHEMA", ado::VarWChar), col("FK_TABLE_NAME", ado::VarWChar),
+      col("FK_COLUMN_NAME", ado::VarWChar),   col("FK_COLUMN_GUID", ado::GUID, 16), col("FK_COLUMN_PROPID", ado::UnsignedInt),
+      col("ORDINAL", ado::UnsignedInt),       col("UPDATE_RULE", ado::VarWChar),    col("DELETE_RULE", ado::VarWChar),
+      col("PK_NAME", ado::VarWChar),          col("FK_NAME", ado::VarWChar),        col("DEFERRABILITY", ado::SmallInt, 2)};
+  std::vector<std::vector<Variant>> rows;
+  for (auto& k : p.foreignKeys(f)) {
+    if (!matches(f.catalog, k.fkCatalog) || !matches(f.schema, k.fkSchema) || (f.table && *f.table != k.fkTable) ||
+        !matches(pkCatalog, k.pkCatalog) || !matches(pkSchema, k.pkSchema) || (pkTable && *pkTable != k.pkTable))
+      continue;
+    auto nameOrNull = [](const std::string& s) { return s.empty() ? Variant::null() : Variant(s); };
+    rows.push_back({textOrNull(k.pkCatalog), textOrNull(k.pkSchema), Variant(k.pkTable), Variant(k.pkColumn),
+                    Variant::null(), Variant::null(), textOrNull(k.fkCatalog), textOrNull(k.fkSchema),
+                    Variant(k.fkTable), Variant(k.fkColumn), Variant::null(), Variant::null(), Variant(k.ordinal),
+                    Variant(k.updateRule), Variant(k.deleteRule), nameOrNull(k.pkName), nameOrNull(k.fkName),
+                    Variant::null()});
   }
   return std::make_unique<MemoryRowSource>(std::move(cols), std::move(rows));
 }
@@ -144,6 +179,7 @@ std::unique_ptr<RowSource> openSchemaRowset(ProviderConnection& provider, int32_
     case ado::SchemaColumns: return columnsRowset(provider, restrictions);
     case ado::SchemaPrimaryKeys: return primaryKeysRowset(provider, restrictions);
     case ado::SchemaIndexes: return indexesRowset(provider, restrictions);
+    case ado::SchemaForeignKeys: return foreignKeysRowset(provider, restrictions);
     default:
       throw ProviderError(hr::NotSupported,
                           "Object or provider is not capable of performing requested operation (schema rowset " +

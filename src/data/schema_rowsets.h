@@ -9,8 +9,9 @@
 
 namespace vareru::data {
 
-// Rows of schema rowset `query` (20 tables, 4 columns, 28 primary keys, 12 indexes) with the
-// given restrictions (in the rowset's restriction order; Empty or Null restricts nothing).
+// Rows of schema rowset `query` (20 tables, 4 columns, 28 primary keys, 12 indexes, 27 foreign
+// keys) with the given restrictions (in the rowset's restriction order; Empty or Null restricts
+// nothing).
 // Raises for a rowset the interface does not offer.
 std::unique_ptr<RowSource> openSchemaRowset(ProviderConnection& provider, int32_t query,
                                             const std::vector<Variant>& restrictions);

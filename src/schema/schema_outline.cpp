@@ -44,6 +44,22 @@ std::string queryKind(int32_t daoType) {
   }
 }
 
+// A column of a rowset that may hold Null, as text; nothing for Null.
+std::optional<std::string> optionalText(const Ref<Recordset>& rs, const char* column) {
+  Variant v = rs->FieldsOf()->Item(Variant(column))->Value();
+  if (v.isNull() || v.isEmpty()) return std::nullopt;
+  return toString(v);
+}
+
+int32_t number(const Ref<Recordset>& rs, const char* column) {
+  Variant v = rs->FieldsOf()->Item(Variant(column))->Value();
+  return v.isNull() || v.isEmpty() ? 0 : toLong(v);
+}
+
+bool exactNumeric(int32_t adoType) {
+  return adoType == ado::Numeric || adoType == ado::Decimal || adoType == ado::VarNumeric;
+}
+
 void readTable(Connection& c, const std::string& dbms, OutlineTable& t) {
   std::string from = (t.schema.empty() ? "" : quoteIdentifier(dbms, t.schema) + ".") + quoteIdentifier(dbms, t.name);
   auto rs = makeRef<Recordset>();
@@ -56,27 +72,80 @@ void readTable(Connection& c, const std::string& dbms, OutlineTable& t) {
     col.type = f->Type();
     col.size = f->DefinedSize();
     col.nullable = (f->Attributes() & ado::FldIsNullable) != 0;
-    col.autoIncrement = toBool(f->PropertiesOf()->Item(Variant("ISAUTOINCREMENT"))->Value());
+    // A view computes its rows: its columns generate no values of their own, whatever the
+    // columns they show do in their tables.
+    col.autoIncrement = t.type == "TABLE" && toBool(f->PropertiesOf()->Item(Variant("ISAUTOINCREMENT"))->Value());
     t.columns.push_back(std::move(col));
   }
   rs->Close();
+  // The catalog's nullability, default, precision and scale are the ones the database keeps;
+  // drivers do not all report them on result columns.
+  struct CatalogColumn {
+    bool nullable = true;
+    std::optional<std::string> defaultValue;
+    int32_t precision = 0, scale = 0;
+  };
+  std::map<std::string, CatalogColumn> catalog;
+  for (auto r = c.OpenSchema(ado::SchemaColumns, restrictTable(t, 2), Variant::missing()); !r->EOF_(); r->MoveNext()) {
+    CatalogColumn k;
+    k.nullable = flag(r, "IS_NULLABLE");
+    if (flag(r, "COLUMN_HASDEFAULT")) k.defaultValue = optionalText(r, "COLUMN_DEFAULT");
+    k.precision = number(r, "NUMERIC_PRECISION");
+    k.scale = number(r, "NUMERIC_SCALE");
+    catalog[text(r, "COLUMN_NAME")] = std::move(k);
+  }
+  for (auto& col : t.columns) {
+    auto it = catalog.find(col.name);
+    if (it == catalog.end()) {
+      if (t.type != "TABLE") col.nullable = true;  // nothing known of it: nothing claimed
+      continue;
+    }
+    col.nullable = it->second.nullable;
+    col.defaultValue = it->second.defaultValue;
+    if (exactNumeric(col.type) && it->second.precision > 0) {
+      col.precision = it->second.precision;
+      col.scale = it->second.scale;
+    }
+  }
   if (t.type != "TABLE") return;
-  // The catalog's nullability is the one the readers use; drivers do not all report it on
-  // result columns.
-  std::map<std::string, bool> nullable;
-  for (auto r = c.OpenSchema(ado::SchemaColumns, restrictTable(t, 2), Variant::missing()); !r->EOF_(); r->MoveNext())
-    nullable[text(r, "COLUMN_NAME")] = flag(r, "IS_NULLABLE");
-  for (auto& col : t.columns)
-    if (auto it = nullable.find(col.name); it != nullable.end()) col.nullable = it->second;
   for (auto r = c.OpenSchema(ado::SchemaPrimaryKeys, restrictTable(t, 2), Variant::missing()); !r->EOF_(); r->MoveNext())
     t.primaryKey.push_back(text(r, "COLUMN_NAME"));
   for (auto r = c.OpenSchema(ado::SchemaIndexes, restrictTable(t, 4), Variant::missing()); !r->EOF_(); r->MoveNext()) {
     std::string name = text(r, "INDEX_NAME");
     if (name.empty()) continue;
     if (t.indexes.empty() || t.indexes.back().name != name) {
-      t.indexes.push_back({name, flag(r, "UNIQUE"), flag(r, "PRIMARY_KEY"), {}});
+      OutlineIndex x;
+      x.name = name;
+      x.unique = flag(r, "UNIQUE");
+      x.primaryKey = flag(r, "PRIMARY_KEY");
+      x.where = text(r, "FILTER_CONDITION");
+      t.indexes.push_back(std::move(x));
     }
-    t.indexes.back().columns.push_back(text(r, "COLUMN_NAME"));
+    OutlineKeyPart part;
+    part.column = text(r, "COLUMN_NAME");
+    part.expression = text(r, "EXPRESSION");
+    part.descending = number(r, "COLLATION") == 2;
+    t.indexes.back().keys.push_back(std::move(part));
+  }
+  // Foreign keys: rows of one key are consecutive and numbered from 1.
+  std::vector<Variant> byTable(6);
+  if (!t.schema.empty()) byTable[4] = Variant(t.schema);
+  byTable[5] = Variant(t.name);
+  for (auto r = c.OpenSchema(ado::SchemaForeignKeys, Variant(SafeArray::fromValues(std::move(byTable))), Variant::missing());
+       !r->EOF_(); r->MoveNext()) {
+    std::string name = text(r, "FK_NAME"), table = text(r, "PK_TABLE_NAME");
+    if (t.foreignKeys.empty() || number(r, "ORDINAL") <= 1 || t.foreignKeys.back().name != name ||
+        t.foreignKeys.back().referencedTable != table) {
+      OutlineForeignKey k;
+      k.name = name;
+      k.referencedSchema = text(r, "PK_TABLE_SCHEMA");
+      k.referencedTable = table;
+      k.onUpdate = text(r, "UPDATE_RULE");
+      k.onDelete = text(r, "DELETE_RULE");
+      t.foreignKeys.push_back(std::move(k));
+    }
+    t.foreignKeys.back().columns.push_back(text(r, "FK_COLUMN_NAME"));
+    t.foreignKeys.back().referencedColumns.push_back(text(r, "PK_COLUMN_NAME"));
   }
 }
 

@@ -1,9 +1,12 @@
 #pragma once
 // A database's schema as the schema readers see it through the connection interface: tables
-// and views with their result columns (ADO type, size, nullability, auto-increment), primary
-// keys and indexes, and for Access files the saved queries with their SQL. Read with the
-// same calls the readers make: one schema rowset per question and table, one empty SELECT
-// per table.
+// and views with their result columns (ADO type, size, precision and scale, nullability,
+// auto-increment, default), primary keys, indexes (with descending and expression key parts
+// and the condition of a partial index) and foreign keys, and for Access files the saved
+// queries with their SQL. Read with the same calls the readers make: one schema rowset per
+// question and table, one empty SELECT per table. What it holds is what the database says:
+// a view's columns are as nullable as its catalog says and never generate values.
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -15,15 +18,35 @@ struct OutlineColumn {
   std::string name;
   int32_t type = 0;
   int32_t size = 0;
+  int32_t precision = 0, scale = 0;  // for the exact numeric types (DECIMAL(10,2)); 0 otherwise
   bool nullable = true;
   bool autoIncrement = false;
+  std::optional<std::string> defaultValue;  // as the catalog writes it
+};
+
+// One key part of an index: a column, or an expression (CREATE INDEX ... (lower(Name))).
+struct OutlineKeyPart {
+  std::string column;
+  std::string expression;
+  bool descending = false;
+  // The column name or the expression, as shown.
+  const std::string& shown() const { return column.empty() ? expression : column; }
 };
 
 struct OutlineIndex {
   std::string name;
   bool unique = false;
   bool primaryKey = false;
+  std::vector<OutlineKeyPart> keys;
+  std::string where;  // the condition of a partial index
+};
+
+struct OutlineForeignKey {
+  std::string name;  // empty when the database does not name it
   std::vector<std::string> columns;
+  std::string referencedSchema, referencedTable;
+  std::vector<std::string> referencedColumns;
+  std::string onUpdate, onDelete;  // "NO ACTION", "CASCADE", "SET NULL", ...
 };
 
 struct OutlineTable {
@@ -33,6 +56,7 @@ struct OutlineTable {
   std::vector<OutlineColumn> columns;
   std::vector<std::string> primaryKey;
   std::vector<OutlineIndex> indexes;
+  std::vector<OutlineForeignKey> foreignKeys;
   std::string error;   // why the table could not be read, if it could not
 };
 

@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <random>
 
+#include "core/text.h"
 #include "data_fixtures.h"
 #include "tool_run.h"
 
@@ -108,4 +110,59 @@ TEST(InspectCommand, RefusesWhatItCannotOpen) {
     EXPECT_LT(std::count(r.err.begin(), r.err.end(), '\n'), 5) << k.connection << ": " << r.err;
     EXPECT_TRUE(r.out.empty()) << k.connection;
   }
+}
+
+TEST(InspectCommand, ShowsWhatTheSchemaHolds) {
+  // What `sqlite3 .schema` shows of a schema, and `inspect` should too.
+  auto path = (vareru::test::dataDir() / "keys.db").string();
+  std::filesystem::remove(path);
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
+  const char* schema =
+      "CREATE TABLE Parent (A INTEGER NOT NULL, B TEXT NOT NULL, Price DECIMAL(10,2) DEFAULT 0, PRIMARY KEY (A, B));"
+      "CREATE TABLE Owner (Id INTEGER PRIMARY KEY, Name TEXT DEFAULT 'x');"
+      "CREATE TABLE Child (Id INTEGER PRIMARY KEY, PA INTEGER, PB TEXT, OwnerId INTEGER REFERENCES Owner,"
+      "  Qty INTEGER DEFAULT 1, FOREIGN KEY (PA, PB) REFERENCES Parent (A, B) ON DELETE CASCADE);"
+      "CREATE INDEX ChildName ON Child (lower(PB), Qty DESC);"
+      "CREATE INDEX ChildPositive ON Child (Qty) WHERE Qty > 0;"
+      "CREATE VIEW ChildView AS SELECT Id, Qty FROM Child;"
+      "CREATE TABLE \"T\xFF\xFE\" (\"c\xFF\" INTEGER);";
+  ASSERT_EQ(sqlite3_exec(db, schema, nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
+  sqlite3_close(db);
+
+  ToolRun text = inspect(shellQuoted(path));
+  expectLines(text, {"  Price  131 adNumeric         precision 10 scale 2  default 0\n",
+                     "  Name  202 adVarWChar",
+                     "default 'x'\n",
+                     "  foreign key (PA, PB) references Parent (A, B) on delete cascade\n",
+                     "  foreign key (OwnerId) references Owner (Id)\n",
+                     "  index ChildName (lower(PB), Qty DESC)\n",
+                     "  index ChildPositive (Qty) where Qty > 0\n",
+                     "\nVIEW ChildView\n  Id   3 adInteger           size 4\n",
+                     "\nTABLE T\xEF\xBF\xBD\xEF\xBF\xBD\n"});
+  ToolRun json = inspect(shellQuoted(path) + " --json");
+  expectLines(json, {"{\"name\": \"Price\", \"type\": 131, \"typeName\": \"adNumeric\", \"size\": 19, \"precision\": 10, "
+                     "\"scale\": 2, \"nullable\": true, \"autoIncrement\": false, \"default\": \"0\"}",
+                     "\"columns\": [\"lower(PB)\", \"Qty\"], \"keys\": [{\"expression\": \"lower(PB)\", \"descending\": false}, "
+                     "{\"column\": \"Qty\", \"descending\": true}]",
+                     "\"where\": \"Qty > 0\"",
+                     "{\"name\": null, \"columns\": [\"PA\", \"PB\"], \"references\": {\"table\": \"Parent\", \"columns\": "
+                     "[\"A\", \"B\"]}, \"onUpdate\": \"NO ACTION\", \"onDelete\": \"CASCADE\"}"});
+  EXPECT_TRUE(vareru::text::isValidUtf8(json.out));
+}
+
+TEST(InspectCommand, ShowsAnAccessFilesRelationshipsDefaultsAndBooleans) {
+  ToolRun text = inspect(shellQuoted(vareru::test::sampleData("access/nwind.mdb").string()));
+  // As `mdb-schema --indexes --relations --default-values` shows them.
+  expectLines(text, {"  Discontinued     11 adBoolean          size 2  not null  default =No\n",
+                     "  Quantity    2 adSmallInt         size 2  not null  default 1\n",
+                     "  foreign key CustomersOrders (CustomerID) references Customers (CustomerID) on update cascade\n",
+                     "  foreign key OrdersOrder Details (OrderID) references Orders (OrderID) on delete cascade\n",
+                     "  foreign key ShippersOrders (ShipVia) references Shippers (ShipperID)\n"});
+  // A view's columns are what its query computes: no auto-increment, nothing said of nulls.
+  size_t view = text.out.find("\nVIEW Order Details Extended\n");
+  ASSERT_NE(view, std::string::npos);
+  std::string viewText = text.out.substr(view, text.out.find("\n\n", view + 1) - view);
+  EXPECT_EQ(viewText.find("auto-increment"), std::string::npos) << viewText;
+  EXPECT_EQ(viewText.find("not null"), std::string::npos) << viewText;
 }

@@ -1,6 +1,8 @@
 #include "data/access/access_catalog.h"
 
+#include <algorithm>
 #include <functional>
+#include <map>
 
 #include "core/text.h"
 #include "data/provider.h"
@@ -42,6 +44,58 @@ bool numeric(int t) {
          t == mdb::kDouble || t == mdb::kNumeric || t == mdb::kBool;
 }
 
+// The relationships of MSysRelationships, one row per column pair (icolumn orders them);
+// none when the table is missing or cannot be read.
+std::vector<AccessRelationship> readRelationships(mdb::File& file) {
+  std::vector<AccessRelationship> out;
+  if (!file.object("MSysRelationships")) return out;
+  static const std::vector<std::string> kColumns{"szRelationship", "grbit",    "icolumn",           "szObject",
+                                                 "szColumn",       "szReferencedObject", "szReferencedColumn"};
+  std::vector<std::vector<Variant>> rows;
+  std::vector<int> at(kColumns.size(), -1);
+  try {
+    const mdb::Table& def = file.table("MSysRelationships");
+    for (size_t i = 0; i < def.columns.size(); ++i)
+      for (size_t k = 0; k < kColumns.size(); ++k)
+        if (def.columns[i].name == kColumns[k]) at[k] = static_cast<int>(i);
+    if (std::find(at.begin(), at.end(), -1) != at.end()) return out;
+    rows = file.rows("MSysRelationships", &kColumns);
+  } catch (const ProviderError&) {
+    return out;
+  }
+  auto value = [&](const std::vector<Variant>& row, size_t k) -> const Variant& { return row[static_cast<size_t>(at[k])]; };
+  auto textOf = [](const Variant& v) { return v.isString() ? v.stringValue() : std::string(); };
+  auto numberOf = [](const Variant& v) -> int32_t {
+    if (v.type() == VT::Long) return v.longValue();
+    if (v.type() == VT::Integer) return v.intValue();
+    if (v.type() == VT::Byte) return v.byteValue();
+    return 0;
+  };
+  std::map<std::string, std::map<int32_t, std::pair<std::string, std::string>>> pairs;
+  for (const auto& row : rows) {
+    std::string name = textOf(value(row, 0));
+    auto it = std::find_if(out.begin(), out.end(), [&](const AccessRelationship& r) { return r.name == name; });
+    if (it == out.end()) {
+      AccessRelationship r;
+      r.name = name;
+      int32_t grbit = numberOf(value(row, 1));
+      r.enforced = (grbit & 0x2) == 0;
+      r.cascadeUpdates = (grbit & 0x100) != 0;
+      r.cascadeDeletes = (grbit & 0x1000) != 0;
+      r.table = textOf(value(row, 3));
+      r.referencedTable = textOf(value(row, 5));
+      out.push_back(std::move(r));
+    }
+    pairs[name][numberOf(value(row, 2))] = {textOf(value(row, 4)), textOf(value(row, 6))};
+  }
+  for (auto& r : out)
+    for (const auto& [position, pair] : pairs[r.name]) {
+      r.columns.push_back(pair.first);
+      r.referencedColumns.push_back(pair.second);
+    }
+  return out;
+}
+
 }  // namespace
 
 std::shared_ptr<AccessCatalog> AccessCatalog::open(const std::string& path) { return fromFile(mdb::File::open(path)); }
@@ -52,6 +106,7 @@ std::shared_ptr<AccessCatalog> AccessCatalog::fromFile(std::shared_ptr<mdb::File
   for (const auto& o : c->file_->objects())
     if (o.type == 1) c->tables_.push_back(o);
   c->queries_ = readSavedQueries(*c->file_);
+  c->relationships_ = readRelationships(*c->file_);
   return c;
 }
 

@@ -14,6 +14,16 @@ namespace vareru::data {
 
 struct SqlStatement;
 
+// A relationship between two tables (MSysRelationships): the referencing table's columns and
+// the referenced table's columns they point at, in order.
+struct AccessRelationship {
+  std::string name;
+  std::string table, referencedTable;
+  std::vector<std::string> columns, referencedColumns;
+  bool enforced = true;  // referential integrity (a relationship drawn only for queries has none)
+  bool cascadeUpdates = false, cascadeDeletes = false;
+};
+
 class AccessCatalog {
  public:
   // Opens a file; raises ProviderError when it cannot be read as an Access database.
@@ -25,6 +35,7 @@ class AccessCatalog {
   // User and system tables (not linked ones), in catalog order.
   const std::vector<mdb::Object>& tableObjects() const { return tables_; }
   const std::vector<SavedQuery>& queries() const { return queries_; }
+  const std::vector<AccessRelationship>& relationships() const { return relationships_; }
   const SavedQuery* query(const std::string& name) const;
   const mdb::Table& table(const std::string& name) { return file_->table(name); }
   bool hasTable(const std::string& name) const;
@@ -39,6 +50,7 @@ class AccessCatalog {
   std::shared_ptr<mdb::File> file_;
   std::vector<mdb::Object> tables_;
   std::vector<SavedQuery> queries_;
+  std::vector<AccessRelationship> relationships_;
 };
 
 }  // namespace vareru::data

@@ -129,9 +129,33 @@ class AccessConnection : public ProviderConnection {
       const mdb::Table* def = definition(t.name);
       if (!def) continue;
       for (const auto& ix : def->indexes) {
-        int32_t n = 0;
-        for (const auto& c : ix.columns)
-          out.push_back({std::nullopt, std::nullopt, t.name, ix.name, ix.unique, ix.primary, ++n, c});
+        for (size_t k = 0; k < ix.columns.size(); ++k) {
+          IndexEntry e{std::nullopt, std::nullopt, t.name, ix.name, ix.unique, ix.primary, static_cast<int32_t>(k + 1),
+                       ix.columns[k]};
+          e.descending = k < ix.descending.size() && ix.descending[k];
+          out.push_back(std::move(e));
+        }
+      }
+    }
+    return out;
+  }
+
+  // The relationships that enforce referential integrity, as Jet's own provider lists them.
+  std::vector<ForeignKeyEntry> foreignKeys(const CatalogFilter& f) override {
+    std::vector<ForeignKeyEntry> out;
+    for (const auto& r : catalog_->relationships()) {
+      if (!r.enforced || (f.table && *f.table != r.table)) continue;
+      for (size_t i = 0; i < r.columns.size(); ++i) {
+        ForeignKeyEntry e;
+        e.pkTable = r.referencedTable;
+        e.pkColumn = r.referencedColumns[i];
+        e.fkTable = r.table;
+        e.fkColumn = r.columns[i];
+        e.ordinal = static_cast<int32_t>(i + 1);
+        e.updateRule = r.cascadeUpdates ? "CASCADE" : "NO ACTION";
+        e.deleteRule = r.cascadeDeletes ? "CASCADE" : "NO ACTION";
+        e.fkName = r.name;
+        out.push_back(std::move(e));
       }
     }
     return out;

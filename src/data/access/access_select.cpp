@@ -293,9 +293,12 @@ ColumnInfo columnInfo(const mdb::Column& c, const std::string& table, bool inTab
   i.name = c.name;
   i.type = adoTypeFromDao(c.type == mdb::kNumeric ? data::dao::Decimal : c.type);
   if (i.type < 0) i.type = ado::Variant;
+  // A Yes/No column takes no bytes of its row (it lives in the null bitmap); ADO reports the
+  // two bytes of its Boolean.
   i.definedSize = c.type == mdb::kText ? c.length
                   : c.type == mdb::kMemo ? 536870910
                   : c.type == mdb::kOle ? 1073741823
+                  : c.type == mdb::kBool ? 2
                                         : c.size;
   i.precision = c.precision;
   i.numericScale = c.scale;

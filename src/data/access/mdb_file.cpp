@@ -232,8 +232,10 @@ const Table& File::table(const std::string& name) {
       ix.ignoreNulls = (x->flags & MDB_IDX_IGNORENULLS) != 0;
       for (unsigned k = 0; k < x->num_keys && k < MDB_MAX_IDX_COLS; ++k) {
         int n = x->key_col_num[k];
-        if (n >= 1 && static_cast<size_t>(n) <= out.columns.size())
+        if (n >= 1 && static_cast<size_t>(n) <= out.columns.size()) {
           ix.columns.push_back(out.columns[static_cast<size_t>(n - 1)].name);
+          ix.descending.push_back(x->key_col_order[k] == MDB_DESC);
+        }
       }
       out.indexes.push_back(std::move(ix));
     }

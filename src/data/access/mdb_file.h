@@ -41,6 +41,7 @@ struct Index {
   bool required = false;
   bool ignoreNulls = false;
   std::vector<std::string> columns;
+  std::vector<bool> descending;  // per column
 };
 
 struct Table {

@@ -509,6 +509,8 @@ class OdbcConnection : public ProviderConnection {
                            SQL_QUICK),
             stmt, "SQLStatistics");
       size_t first = out.size();
+      SQLSMALLINT columnCount = 0;
+      SQLNumResultCols(stmt.get(), &columnCount);
       forEachRow(stmt, [&](ValueReader& r) {
         IndexEntry x;
         x.catalog = nullIfEmpty(r.text(1).value_or(""));
@@ -520,6 +522,13 @@ class OdbcConnection : public ProviderConnection {
         auto type = r.integer(7);
         x.ordinal = static_cast<int32_t>(r.integer(8).value_or(0));
         x.column = r.text(9).value_or("");
+        // Order and condition, where the driver gives the whole result set of the standard.
+        if (columnCount >= 10) x.descending = r.text(10).value_or("A") == "D";
+        if (columnCount >= 13) {
+          r.text(11);
+          r.text(12);
+          x.filter = r.text(13).value_or("");
+        }
         if (!name || type.value_or(SQL_TABLE_STAT) == SQL_TABLE_STAT) return;
         x.indexName = *name;
         x.unique = nonUnique.value_or(1) == 0;
@@ -530,7 +539,46 @@ class OdbcConnection : public ProviderConnection {
     return out;
   }
 
+  std::vector<ForeignKeyEntry> foreignKeys(const CatalogFilter& f) override {
+    std::vector<ForeignKeyEntry> out;
+    for (const auto& t : keyTables(f)) {
+      Handle stmt = newStatement(commandTimeout_);
+      Arg cat(t.catalog, "", false), sch(t.schema, "", false), tab(t.name, "", false);
+      check(SQLForeignKeysW(stmt.get(), nullptr, 0, nullptr, 0, nullptr, 0, cat.ptr(), cat.len(), sch.ptr(), sch.len(),
+                            tab.ptr(), tab.len()),
+            stmt, "SQLForeignKeys");
+      forEachRow(stmt, [&](ValueReader& r) {
+        ForeignKeyEntry k;
+        k.pkCatalog = nullIfEmpty(r.text(1).value_or(""));
+        k.pkSchema = nullIfEmpty(r.text(2).value_or(""));
+        k.pkTable = r.text(3).value_or("");
+        k.pkColumn = r.text(4).value_or("");
+        k.fkCatalog = nullIfEmpty(r.text(5).value_or(""));
+        k.fkSchema = nullIfEmpty(r.text(6).value_or(""));
+        k.fkTable = r.text(7).value_or("");
+        k.fkColumn = r.text(8).value_or("");
+        k.ordinal = static_cast<int32_t>(r.integer(9).value_or(0));
+        k.updateRule = ruleName(r.integer(10));
+        k.deleteRule = ruleName(r.integer(11));
+        k.fkName = r.text(12).value_or("");
+        k.pkName = r.text(13).value_or("");
+        out.push_back(std::move(k));
+      });
+    }
+    return out;
+  }
+
  private:
+  static std::string ruleName(std::optional<int64_t> rule) {
+    switch (rule.value_or(SQL_NO_ACTION)) {
+      case SQL_CASCADE: return "CASCADE";
+      case SQL_RESTRICT: return "RESTRICT";
+      case SQL_SET_NULL: return "SET NULL";
+      case SQL_SET_DEFAULT: return "SET DEFAULT";
+      default: return "NO ACTION";
+    }
+  }
+
   // A catalog argument: null when absent, escaped when the argument is a search pattern.
   struct Arg {
     Arg(const std::optional<std::string>& v, const std::string& escape, bool isPattern) {

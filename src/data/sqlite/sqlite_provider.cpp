@@ -4,6 +4,7 @@
 #include <sqlite3.h>
 
 #include <cctype>
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <map>
@@ -11,6 +12,7 @@
 #include "core/text.h"
 #include "core/variant_convert.h"
 #include "data/provider.h"
+#include "data/sql/sql_lexer.h"
 #include "data/sqlite/sqlite_types.h"
 #include "data/value_text.h"
 
@@ -70,10 +72,67 @@ struct TableFacts {
     std::string name;
     bool unique = false;
     bool primaryKey = false;
-    std::vector<std::string> columns;
+    std::vector<std::string> columns;      // "" for a key part that is an expression
+    std::vector<std::string> expressions;  // that expression, "" for a column
+    std::vector<bool> descending;
+    std::string where;                     // a partial index's condition
   };
   std::vector<Index> indexes;
+  struct ForeignKey {
+    std::string table;  // the referenced table
+    std::vector<std::string> from, to;
+    std::string onUpdate, onDelete;
+  };
+  std::vector<ForeignKey> foreignKeys;
 };
+
+// The key parts and the condition of a CREATE INDEX statement as they were written: the
+// pragmas give no text for a key part that is an expression, nor a partial index's WHERE.
+struct IndexText {
+  std::vector<std::string> parts;  // without ASC/DESC and COLLATE
+  std::string where;
+};
+
+IndexText indexText(std::string_view sql) {
+  IndexText out;
+  std::vector<Token> toks;
+  try {
+    toks = tokenizeSql(sql, SqlDialect::Other);
+  } catch (const SqlSyntaxError&) {
+    return out;
+  }
+  while (!toks.empty() && (toks.back().kind == TokenKind::End || (toks.back().kind == TokenKind::Symbol && toks.back().text == ";")))
+    toks.pop_back();
+  auto isWord = [&](size_t i, const char* w) { return i < toks.size() && toks[i].kind == TokenKind::Word && text::iequals(toks[i].text, w); };
+  auto isSymbol = [&](size_t i, const char* c) { return i < toks.size() && toks[i].kind == TokenKind::Symbol && toks[i].text == c; };
+  size_t i = 0;
+  while (i < toks.size() && !isWord(i, "ON")) ++i;
+  while (i < toks.size() && !isSymbol(i, "(")) ++i;
+  if (i >= toks.size()) return out;
+  auto part = [&](size_t from, size_t to) {  // tokens [from, to)
+    if (to > from && (isWord(to - 1, "ASC") || isWord(to - 1, "DESC"))) --to;
+    if (to > from + 2 && isWord(to - 2, "COLLATE")) to -= 2;
+    if (to <= from) return std::string();
+    return std::string(sql.substr(toks[from].begin, toks[to - 1].end - toks[from].begin));
+  };
+  int depth = 0;
+  size_t begin = i + 1, end = toks.size();
+  for (size_t k = i; k < toks.size(); ++k) {
+    if (isSymbol(k, "(")) {
+      ++depth;
+    } else if (isSymbol(k, ")") && --depth == 0) {
+      out.parts.push_back(part(begin, k));
+      end = k + 1;
+      break;
+    } else if (isSymbol(k, ",") && depth == 1) {
+      out.parts.push_back(part(begin, k));
+      begin = k + 1;
+    }
+  }
+  if (isWord(end, "WHERE") && end + 1 < toks.size())
+    out.where = std::string(sql.substr(toks[end + 1].begin, toks.back().end - toks[end + 1].begin));
+  return out;
+}
 
 class SqliteRows;
 
@@ -159,9 +218,47 @@ class SqliteConnection : public ProviderConnection {
     for (const std::string& name : tableNames(f)) {
       const TableFacts& t = facts(name);
       for (const auto& ix : t.indexes) {
-        int32_t ordinal = 0;
-        for (const auto& c : ix.columns)
-          out.push_back({std::nullopt, std::nullopt, name, ix.name, ix.unique, ix.primaryKey, ++ordinal, c});
+        for (size_t k = 0; k < ix.columns.size(); ++k) {
+          IndexEntry e{std::nullopt, std::nullopt, name, ix.name, ix.unique, ix.primaryKey, static_cast<int32_t>(k + 1),
+                       ix.columns[k]};
+          if (k < ix.expressions.size()) e.expression = ix.expressions[k];
+          if (k < ix.descending.size()) e.descending = ix.descending[k];
+          e.filter = ix.where;
+          out.push_back(std::move(e));
+        }
+      }
+    }
+    return out;
+  }
+
+  std::vector<ForeignKeyEntry> foreignKeys(const CatalogFilter& f) override {
+    std::vector<ForeignKeyEntry> out;
+    for (const std::string& name : tableNames(f)) {
+      for (const auto& k : facts(name).foreignKeys) {
+        // A key that names no columns of its parent points at the parent's primary key.
+        std::vector<std::string> to = k.to;
+        if (std::all_of(to.begin(), to.end(), [](const std::string& c) { return c.empty(); })) {
+          std::map<int, std::string> key;
+          try {
+            for (const auto& c : facts(k.table).columns)
+              if (c.pk > 0) key[c.pk] = c.name;
+          } catch (const ProviderError&) {
+          }
+          to.clear();
+          for (const auto& [pos, c] : key) to.push_back(c);
+          to.resize(k.from.size());
+        }
+        for (size_t i = 0; i < k.from.size(); ++i) {
+          ForeignKeyEntry e;
+          e.pkTable = k.table;
+          e.pkColumn = to[i];
+          e.fkTable = name;
+          e.fkColumn = k.from[i];
+          e.ordinal = static_cast<int32_t>(i + 1);
+          e.updateRule = k.onUpdate;
+          e.deleteRule = k.onDelete;
+          out.push_back(std::move(e));
+        }
       }
     }
     return out;
@@ -221,7 +318,7 @@ class SqliteConnection : public ProviderConnection {
   Db db_;
   Clock::time_point deadline_ = Clock::time_point::max();
   std::map<std::string, TableFacts> facts_;
-  Stmt tableInfo_, indexList_, indexInfo_, tableType_;
+  Stmt tableInfo_, indexList_, indexInfo_, indexSql_, foreignKeyList_, tableType_;
 };
 
 const TableFacts& SqliteConnection::facts(const std::string& table) {
@@ -229,8 +326,11 @@ const TableFacts& SqliteConnection::facts(const std::string& table) {
   if (it != facts_.end()) return it->second;
   if (!tableInfo_) {
     tableInfo_ = prepare("SELECT name, type, \"notnull\", dflt_value, pk FROM pragma_table_info(?1)");
-    indexList_ = prepare("SELECT name, \"unique\", origin FROM pragma_index_list(?1) ORDER BY seq DESC");
-    indexInfo_ = prepare("SELECT name FROM pragma_index_info(?1) ORDER BY seqno");
+    indexList_ = prepare("SELECT name, \"unique\", origin, partial FROM pragma_index_list(?1) ORDER BY seq DESC");
+    indexInfo_ = prepare("SELECT name, \"desc\", cid FROM pragma_index_xinfo(?1) WHERE key = 1 ORDER BY seqno");
+    indexSql_ = prepare("SELECT sql FROM sqlite_master WHERE type = 'index' AND name = ?1");
+    foreignKeyList_ = prepare(
+        "SELECT id, \"table\", \"from\", \"to\", on_update, on_delete FROM pragma_foreign_key_list(?1) ORDER BY id, seq");
     tableType_ = prepare("SELECT type FROM sqlite_master WHERE name = ?1");
   }
   TableFacts t;
@@ -251,16 +351,44 @@ const TableFacts& SqliteConnection::facts(const std::string& table) {
     t.columns.push_back(std::move(c));
   });
   bool pkIndex = false;
+  std::vector<bool> partial;
   run(indexList_.get(), table, [&](sqlite3_stmt* s) {
     TableFacts::Index ix;
     ix.name = columnText(s, 0);
     ix.unique = sqlite3_column_int(s, 1) != 0;
     ix.primaryKey = columnText(s, 2) == "pk";
+    partial.push_back(sqlite3_column_int(s, 3) != 0);
     pkIndex = pkIndex || ix.primaryKey;
     t.indexes.push_back(std::move(ix));
   });
-  for (auto& ix : t.indexes)
-    run(indexInfo_.get(), ix.name, [&](sqlite3_stmt* s) { ix.columns.push_back(columnText(s, 0)); });
+  for (size_t n = 0; n < t.indexes.size(); ++n) {
+    TableFacts::Index& ix = t.indexes[n];
+    bool anyExpression = false;
+    run(indexInfo_.get(), ix.name, [&](sqlite3_stmt* s) {
+      ix.columns.push_back(columnText(s, 0));
+      ix.descending.push_back(sqlite3_column_int(s, 1) != 0);
+      anyExpression = anyExpression || sqlite3_column_int(s, 2) == -2;
+    });
+    if (!anyExpression && !partial[n]) continue;
+    IndexText written;
+    run(indexSql_.get(), ix.name, [&](sqlite3_stmt* s) { written = indexText(columnText(s, 0)); });
+    ix.where = written.where;
+    ix.expressions.resize(ix.columns.size());
+    if (written.parts.size() == ix.columns.size())
+      for (size_t k = 0; k < ix.columns.size(); ++k)
+        if (ix.columns[k].empty()) ix.expressions[k] = written.parts[k];
+  }
+  int lastKey = -1;
+  run(foreignKeyList_.get(), table, [&](sqlite3_stmt* s) {
+    // Rows of one key share its id and come in column order.
+    int id = sqlite3_column_int(s, 0);
+    if (id != lastKey || t.foreignKeys.empty()) {
+      lastKey = id;
+      t.foreignKeys.push_back({columnText(s, 1), {}, {}, columnText(s, 4), columnText(s, 5)});
+    }
+    t.foreignKeys.back().from.push_back(columnText(s, 2));
+    t.foreignKeys.back().to.push_back(columnText(s, 3));
+  });
   // A single-column key declared exactly INTEGER is the rowid itself: SQLite numbers new rows
   // in it, and no index is built for it. It is shown as a unique primary key index so that
   // readers see the same key every other database reports.
