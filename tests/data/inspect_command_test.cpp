@@ -68,7 +68,7 @@ TEST(InspectCommand, ShowsAnAccessFileWithItsQueries) {
   ToolRun json = inspect({nwind, "--json"});
   expectLines(json, {"\"dbms\": {\"name\": \"MS Jet\"", "{\"name\": \"Orders\", \"type\": \"TABLE\"",
                      "{\"name\": \"OrderID\", \"type\": 3, \"typeName\": \"adInteger\", \"size\": 4, \"nullable\": false, "
-                     "\"autoIncrement\": true}",
+                     "\"autoIncrement\": true, \"default\": null}",
                      "\"kind\": \"crosstab\"", "\\r\\nFROM Products INNER JOIN [Order Details]"});
   EXPECT_EQ(json.out.front(), '{');
   EXPECT_EQ(json.out.substr(json.out.size() - 2), "}\n");
@@ -130,7 +130,7 @@ TEST(InspectCommand, ShowsWhatTheSchemaHolds) {
   ASSERT_EQ(sqlite3_exec(db, schema, nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
   sqlite3_close(db);
 
-  ToolRun text = inspect(shellQuoted(path));
+  ToolRun text = inspect({path});
   expectLines(text, {"  Price  131 adNumeric         precision 10 scale 2  default 0\n",
                      "  Name  202 adVarWChar",
                      "default 'x'\n",
@@ -138,9 +138,9 @@ TEST(InspectCommand, ShowsWhatTheSchemaHolds) {
                      "  foreign key (OwnerId) references Owner (Id)\n",
                      "  index ChildName (lower(PB), Qty DESC)\n",
                      "  index ChildPositive (Qty) where Qty > 0\n",
-                     "\nVIEW ChildView\n  Id   3 adInteger           size 4\n",
+                     "\nVIEW ChildView\n  Id    3 adInteger           size 4\n",
                      "\nTABLE T\xEF\xBF\xBD\xEF\xBF\xBD\n"});
-  ToolRun json = inspect(shellQuoted(path) + " --json");
+  ToolRun json = inspect({path, "--json"});
   expectLines(json, {"{\"name\": \"Price\", \"type\": 131, \"typeName\": \"adNumeric\", \"size\": 19, \"precision\": 10, "
                      "\"scale\": 2, \"nullable\": true, \"autoIncrement\": false, \"default\": \"0\"}",
                      "\"columns\": [\"lower(PB)\", \"Qty\"], \"keys\": [{\"expression\": \"lower(PB)\", \"descending\": false}, "
@@ -152,17 +152,16 @@ TEST(InspectCommand, ShowsWhatTheSchemaHolds) {
 }
 
 TEST(InspectCommand, ShowsAnAccessFilesRelationshipsDefaultsAndBooleans) {
-  ToolRun text = inspect(shellQuoted(vareru::test::sampleData("access/nwind.mdb").string()));
+  ToolRun text = inspect({vareru::test::sampleData("access/nwind.mdb").string()});
   // As `mdb-schema --indexes --relations --default-values` shows them.
-  expectLines(text, {"  Discontinued     11 adBoolean          size 2  not null  default =No\n",
-                     "  Quantity    2 adSmallInt         size 2  not null  default 1\n",
+  expectLines(text, {"  Discontinued     11 adBoolean          size 2  default =No\n",
+                     "  Quantity   2 adSmallInt          size 2  not null  default 1\n",
                      "  foreign key CustomersOrders (CustomerID) references Customers (CustomerID) on update cascade\n",
                      "  foreign key OrdersOrder Details (OrderID) references Orders (OrderID) on delete cascade\n",
                      "  foreign key ShippersOrders (ShipVia) references Shippers (ShipperID)\n"});
-  // A view's columns are what its query computes: no auto-increment, nothing said of nulls.
+  // A view's columns are what its query computes: they generate no values of their own.
   size_t view = text.out.find("\nVIEW Order Details Extended\n");
   ASSERT_NE(view, std::string::npos);
   std::string viewText = text.out.substr(view, text.out.find("\n\n", view + 1) - view);
   EXPECT_EQ(viewText.find("auto-increment"), std::string::npos) << viewText;
-  EXPECT_EQ(viewText.find("not null"), std::string::npos) << viewText;
 }

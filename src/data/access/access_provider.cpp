@@ -130,8 +130,13 @@ class AccessConnection : public ProviderConnection {
       if (!def) continue;
       for (const auto& ix : def->indexes) {
         for (size_t k = 0; k < ix.columns.size(); ++k) {
-          IndexEntry e{std::nullopt, std::nullopt, t.name, ix.name, ix.unique, ix.primary, static_cast<int32_t>(k + 1),
-                       ix.columns[k]};
+          IndexEntry e;
+          e.table = t.name;
+          e.indexName = ix.name;
+          e.unique = ix.unique;
+          e.primaryKey = ix.primary;
+          e.ordinal = static_cast<int32_t>(k + 1);
+          e.column = ix.columns[k];
           e.descending = k < ix.descending.size() && ix.descending[k];
           out.push_back(std::move(e));
         }

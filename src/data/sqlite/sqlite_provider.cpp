@@ -97,7 +97,7 @@ IndexText indexText(std::string_view sql) {
   IndexText out;
   std::vector<Token> toks;
   try {
-    toks = tokenizeSql(sql, SqlDialect::Other);
+    toks = tokenizeSql(sql, DBMSKind::Other);
   } catch (const SqlSyntaxError&) {
     return out;
   }
@@ -219,8 +219,13 @@ class SqliteConnection : public ProviderConnection {
       const TableFacts& t = facts(name);
       for (const auto& ix : t.indexes) {
         for (size_t k = 0; k < ix.columns.size(); ++k) {
-          IndexEntry e{std::nullopt, std::nullopt, name, ix.name, ix.unique, ix.primaryKey, static_cast<int32_t>(k + 1),
-                       ix.columns[k]};
+          IndexEntry e;
+          e.table = name;
+          e.indexName = ix.name;
+          e.unique = ix.unique;
+          e.primaryKey = ix.primaryKey;
+          e.ordinal = static_cast<int32_t>(k + 1);
+          e.column = ix.columns[k];
           if (k < ix.expressions.size()) e.expression = ix.expressions[k];
           if (k < ix.descending.size()) e.descending = ix.descending[k];
           e.filter = ix.where;
@@ -401,7 +406,7 @@ const TableFacts& SqliteConnection::facts(const std::string& table) {
     }
   if (!t.isView && pkCount == 1 && !pkIndex && text::iequals(pkColumn->declared, "INTEGER")) {
     t.rowidAlias = pkColumn->name;
-    t.indexes.insert(t.indexes.begin(), TableFacts::Index{"PRIMARY KEY", true, true, {pkColumn->name}});
+    t.indexes.insert(t.indexes.begin(), TableFacts::Index{"PRIMARY KEY", true, true, {pkColumn->name}, {""}, {false}, {}});
   }
   return facts_.emplace(table, std::move(t)).first->second;
 }
