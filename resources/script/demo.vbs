@@ -82,6 +82,7 @@ For i = 1 To tables.Count
         display2 = ""
         If LCase(Right(display, 9)) = "firstname" Then display2 = TextColumn(keyOwner, 2)
         f.FldTagLnkDisp2 = display2
+        f.FldCaption = keyOwner.TblCaption
         f.FldSearch = True
         f.FldSrchOpr = "="
         If t.TblMasterTbl = "" Then

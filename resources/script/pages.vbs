@@ -186,7 +186,7 @@ Function DefaultSortText(tbl)
     For i = 1 To tbl.Fields.Count
       Set f = tbl.Fields.Seq(i)
       If Not f Is Nothing Then
-        If CLng(0 & f.FldOrderBy) = n And f.FldGenerate Then
+        If CLng(zvNumber(f.FldOrderBy)) = n And f.FldGenerate Then
           If text <> "" Then text = text & ","
           If UCase(f.FldOrder & "") = "DESC" Then text = text & "-"
           text = text & FieldId(f)
@@ -546,9 +546,9 @@ Function GenValueHtml(tbl, fld, rsVar, forList)
     If LCase(fmt) = "none" Then fmt = ""
     If fmt = "" And FieldClassOf(fld) = 2 Then
       fmt = "Date/Time"
-      text = "FormatValue(" & v & ", ""Date/Time"", 0, -2, -2, -2, " & IIfText(CLng(0 & fld.FldDtFormat) > 0, CLng(0 & fld.FldDtFormat), "DEFAULT_DATE_FORMAT") & ")"
+      text = "FormatValue(" & v & ", ""Date/Time"", 0, -2, -2, -2, " & IIfText(CLng(zvNumber(fld.FldDtFormat)) > 0, CLng(zvNumber(fld.FldDtFormat)), "DEFAULT_DATE_FORMAT") & ")"
     Else
-      text = "FormatValue(" & v & ", " & AspString(fmt) & ", " & CLng(0 & fld.FldNumDigits) & ", " & CLng(0 & fld.FldIncLeadDigit) & ", " & CLng(0 & fld.FldUseParen) & ", " & CLng(0 & fld.FldGpDigits) & ", " & CLng(0 & fld.FldDtFormat) & ")"
+      text = "FormatValue(" & v & ", " & AspString(fmt) & ", " & CLng(zvNumber(fld.FldNumDigits)) & ", " & CLng(zvNumber(fld.FldIncLeadDigit)) & ", " & CLng(zvNumber(fld.FldUseParen)) & ", " & CLng(zvNumber(fld.FldGpDigits)) & ", " & CLng(zvNumber(fld.FldDtFormat)) & ")"
     End If
   End If
   If forList And FieldClassOf(fld) = 3 Then text = "Shorten(" & text & ", LIST_TEXT_LENGTH)"
@@ -599,9 +599,9 @@ Function GenValueText(fld, v)
   fmt = fld.FldFmtType & ""
   If LCase(fmt) = "none" Then fmt = ""
   If fmt = "" And FieldClassOf(fld) = 2 Then
-    GenValueText = "FormatValue(" & v & ", ""Date/Time"", 0, -2, -2, -2, " & IIfText(CLng(0 & fld.FldDtFormat) > 0, CLng(0 & fld.FldDtFormat), "DEFAULT_DATE_FORMAT") & ")"
+    GenValueText = "FormatValue(" & v & ", ""Date/Time"", 0, -2, -2, -2, " & IIfText(CLng(zvNumber(fld.FldDtFormat)) > 0, CLng(zvNumber(fld.FldDtFormat)), "DEFAULT_DATE_FORMAT") & ")"
   Else
-    GenValueText = "FormatValue(" & v & ", " & AspString(fmt) & ", " & CLng(0 & fld.FldNumDigits) & ", " & CLng(0 & fld.FldIncLeadDigit) & ", " & CLng(0 & fld.FldUseParen) & ", " & CLng(0 & fld.FldGpDigits) & ", " & CLng(0 & fld.FldDtFormat) & ")"
+    GenValueText = "FormatValue(" & v & ", " & AspString(fmt) & ", " & CLng(zvNumber(fld.FldNumDigits)) & ", " & CLng(zvNumber(fld.FldIncLeadDigit)) & ", " & CLng(zvNumber(fld.FldUseParen)) & ", " & CLng(zvNumber(fld.FldGpDigits)) & ", " & CLng(zvNumber(fld.FldDtFormat)) & ")"
   End If
 End Function
 
@@ -660,13 +660,13 @@ End Function
 
 ' The date format of a field: its own, else the project's default.
 Function DateFormatOf(fld)
-  DateFormatOf = CLng(0 & fld.FldDtFormat)
-  If DateFormatOf = 0 Then DateFormatOf = CLng(0 & PROJ.defaultDateFormat)
+  DateFormatOf = CLng(zvNumber(fld.FldDtFormat))
+  If DateFormatOf = 0 Then DateFormatOf = CLng(zvNumber(PROJ.defaultDateFormat))
 End Function
 
 ' VBScript source of the date format a page uses for a field.
 Function GenDateFormat(fld)
-  If CLng(0 & fld.FldDtFormat) > 0 Then GenDateFormat = CStr(CLng(fld.FldDtFormat)) Else GenDateFormat = "DEFAULT_DATE_FORMAT"
+  If CLng(zvNumber(fld.FldDtFormat)) > 0 Then GenDateFormat = CStr(CLng(fld.FldDtFormat)) Else GenDateFormat = "DEFAULT_DATE_FORMAT"
 End Function
 
 ' Whether a field's input is a browser date picker.
@@ -678,8 +678,8 @@ End Function
 Function MaxLengthOf(fld)
   MaxLengthOf = 0
   If FieldClassOf(fld) <> 3 Then Exit Function
-  MaxLengthOf = CLng(0 & fld.FldTagMaxLength)
-  If MaxLengthOf <= 0 And CLng(0 & fld.FldSize) > 0 And CLng(0 & fld.FldSize) < 1000000 Then MaxLengthOf = CLng(fld.FldSize)
+  MaxLengthOf = CLng(zvNumber(fld.FldTagMaxLength))
+  If MaxLengthOf <= 0 And CLng(zvNumber(fld.FldSize)) > 0 And CLng(zvNumber(fld.FldSize)) < 1000000 Then MaxLengthOf = CLng(fld.FldSize)
 End Function
 
 ' Whether a form must have a value for a field (file and check box fields excepted).
@@ -708,7 +708,7 @@ Function GenInputAttrs(fld, mode)
     If CStr(fld.FldMin & "") <> "" Then a = a & " data-min=""" & HtmlEncode(fld.FldMin) & """"
     If CStr(fld.FldMax & "") <> "" Then a = a & " data-max=""" & HtmlEncode(fld.FldMax) & """"
   End If
-  If (tag = "TEXT" Or tag = "PASSWORD" Or tag = "") And CLng(0 & fld.FldTagSize) > 0 Then a = a & " size=""" & CLng(fld.FldTagSize) & """"
+  If (tag = "TEXT" Or tag = "PASSWORD" Or tag = "") And CLng(zvNumber(fld.FldTagSize)) > 0 Then a = a & " size=""" & CLng(fld.FldTagSize) & """"
   If FieldClassOf(fld) = 1 And tag <> "SELECT" And tag <> "RADIO" And tag <> "CHECKBOX" Then
     If kind = "INTEGER" Then a = a & " inputmode=""numeric""" Else a = a & " inputmode=""decimal"""
   End If
@@ -799,12 +799,12 @@ Function GenInput(tbl, fld, mode, fileLink)
   End If
   Select Case tag
     Case "TEXTAREA"
-      GenInput = "InputTextArea(" & name & ", " & vv & ", " & CLng(0 & fld.FldTagRows) & ", " & CLng(0 & fld.FldTagCols) & ", " & attrs & ")"
+      GenInput = "InputTextArea(" & name & ", " & vv & ", " & CLng(zvNumber(fld.FldTagRows)) & ", " & CLng(zvNumber(fld.FldTagCols)) & ", " & attrs & ")"
     Case "PASSWORD"
       GenInput = "InputTag(""password"", " & name & ", """", " & attrs & ")"
     Case "SELECT"
       If opts = "" Then opts = "Array()"
-      GenInput = "InputSelect(" & name & ", " & opts & ", " & vv & ", " & GenBool(multi) & ", " & CLng(0 & fld.FldSelectSize) & ", P(""PleaseSelect""), " & attrs & ")"
+      GenInput = "InputSelect(" & name & ", " & opts & ", " & vv & ", " & GenBool(multi) & ", " & CLng(zvNumber(fld.FldSelectSize)) & ", P(""PleaseSelect""), " & attrs & ")"
     Case "RADIO"
       If opts = "" Then opts = "Array()"
       GenInput = "InputChoices(""radio"", " & name & ", " & opts & ", " & vv & ", " & attrs & ")"
@@ -994,4 +994,36 @@ Function OperatorPhraseId(op)
     Case "BETWEEN" : OperatorPhraseId = "OpBetween"
     Case Else : OperatorPhraseId = "OpEqual"
   End Select
+End Function
+
+' An array of fields without one of them.
+Function WithoutField(fields, fld)
+  Dim i, a, n
+  n = 0
+  ReDim a(UBound(fields) + 1)
+  For i = 0 To UBound(fields)
+    If fields(i).FldName <> fld.FldName Then
+      Set a(n) = fields(i)
+      n = n + 1
+    End If
+  Next
+  If n = 0 Then
+    WithoutField = Array()
+  Else
+    ReDim Preserve a(n - 1)
+    WithoutField = a
+  End If
+End Function
+
+' " ORDER BY" the key columns of a table ("" for a table without key).
+Function GenKeyOrderBy(tbl)
+  Dim keys, i, s
+  keys = KeyFieldsOf(tbl)
+  s = ""
+  For i = 0 To UBound(keys)
+    If s <> "" Then s = s & ", "
+    s = s & QuotedFieldNameOf(keys(i))
+  Next
+  If s <> "" Then s = " ORDER BY " & s
+  GenKeyOrderBy = s
 End Function

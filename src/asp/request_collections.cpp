@@ -91,8 +91,10 @@ Variant RequestCollection::Item(const Variant& key) const {
   Variant k = valueOf(key);
   if (isNumberIndex(k)) return Variant(makeRef<StringList>(items_[position(k, items_.size())].second));
   if (const auto* values = find(toString(k))) return Variant(makeRef<StringList>(*values));
-  // A name that was not sent is Empty, so IsEmpty(Request.Form("x")) tells it apart from "".
-  return Variant();
+  // A name that was not sent is, as in IIS, a list without values: its Count is 0 (pages ask
+  // Request.Form("x").Count), and its value is Empty, so IsEmpty(Request.Form("x")) tells it
+  // apart from "".
+  return Variant(makeRef<StringList>());
 }
 
 std::string RequestCollection::Key(const Variant& index) const { return items_[position(index, items_.size())].first; }

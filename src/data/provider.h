@@ -178,6 +178,10 @@ class ProviderConnection : public std::enable_shared_from_this<ProviderConnectio
   virtual void rollbackTransaction();
   // An identifier quoted the way this database reads one (an embedded quote doubled).
   virtual std::string quoteIdentifier(std::string_view name);
+  // Whether the connection takes no changes (an Access file here, an SQLite file opened with
+  // Mode=Read): ADO reports it as the connection's Mode adModeRead, so pages can say so before
+  // a user fills a form in vain.
+  virtual bool readOnly() const { return false; }
   virtual std::vector<TableEntry> tables(const CatalogFilter& f) = 0;
   virtual std::vector<ColumnEntry> columns(const CatalogFilter& f) = 0;
   virtual std::vector<KeyEntry> primaryKeys(const CatalogFilter& f) = 0;

@@ -8,3 +8,16 @@ PageEnd
 CloseConn
 %>
 <!--##/session##-->
+
+<!--##session template_check##--><!--##
+  ' Compiled pages run with "On Error Resume Next": a failing expression would silently drop
+  ' a piece of the page. An error still standing at the end makes the generation stop instead,
+  ' naming the page.
+  If Err.Number <> 0 Then
+    If IsObject(TABLE) Then
+      PROJ.ProjErr = "Template error " & Err.Number & " (" & Err.Description & ") in the " & CTRL.CtrlID & " page of " & TABLE.TblName
+    Else
+      PROJ.ProjErr = "Template error " & Err.Number & " (" & Err.Description & ") in the " & CTRL.CtrlID & " page"
+    End If
+  End If
+##--><!--##/session##-->

@@ -24,4 +24,4 @@ PageStart <!--##=AspString(PROJ.ProjName)##-->, ""
 <div class="alert warning"><!--##@NoTables##--></div>
 <!--## End If ##-->
 <!--##include common.asp/page_bottom##-->
-<!--##/session##-->
+<!--##include common.asp/template_check##--><!--##/session##-->

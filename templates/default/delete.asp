@@ -14,7 +14,7 @@ Const TABLE_CAPTION = <!--##=AspString(TableCaptionOf(TABLE))##-->
 Const KEY_COUNT = <!--##=UBound(dKeys) + 1##-->
 Const MAX_RECORDS = 200
 
-Dim keyTexts, keyText, kv, cmd, rs, n, deleted, failed, files, fileName, shown, keyOk
+Dim recordKeys, oneKey, kv, cmd, rs, n, deleted, failed, files, fileName, shown, keyOk
 
 ' The key values of a key text, converted for their columns; Empty when one does not fit.
 Function RecordKey(text)
@@ -43,15 +43,15 @@ If DbReadOnly() Then ReadOnlyPage TABLE_CAPTION, LIST_FILE
 
 If IsPost() Then
   If ReadPostedForm() <> "" Then Forbidden
-  keyTexts = FormValues("key")
+  recordKeys = FormValues("key")
   If FormValue("confirm") = "1" Then
     If Not CsrfValid(FormValue(CSRF_FIELD)) Then Forbidden
     deleted = 0
     failed = False
     files = ""
     Conn().BeginTrans
-    For Each keyText In keyTexts
-      kv = RecordKey(keyText)
+    For Each oneKey In recordKeys
+      kv = RecordKey(oneKey)
       If IsArray(kv) Then
 <!--## For dI = 1 To TABLE.Fields.Count : Set dF = TABLE.Fields.Seq(dI) : If UCase(dF.FldHtmlTag & "") = "FILE" And Not IsBinaryField(dF) And dF.FldGenerate Then ##-->
         ' Files kept in the upload folder go with their record.
@@ -85,8 +85,8 @@ If IsPost() Then
   End If
 Else
 <!--## If UBound(dKeys) >= 0 Then ##-->
-  keyTexts = Array(KeyText(Array(<!--## For dI = 0 To UBound(dKeys) ##--><!--##=IIfText(dI > 0, ", ", "")##-->Q(<!--##=AspString(KeyParamName(dKeys(dI)))##-->)<!--## Next ##-->)))
-  If Not IsArray(RecordKey(keyTexts(0))) Then NotFound
+  recordKeys = Array(KeyText(Array(<!--## For dI = 0 To UBound(dKeys) ##--><!--##=IIfText(dI > 0, ", ", "")##-->Q(<!--##=AspString(KeyParamName(dKeys(dI)))##-->)<!--## Next ##-->)))
+  If Not IsArray(RecordKey(recordKeys(0))) Then NotFound
 <!--## Else ##-->
   NotFound
 <!--## End If ##-->
@@ -114,8 +114,8 @@ PageStart TABLE_CAPTION, <!--##=AspString(TABLE.TblName)##-->
   <tbody>
 <%
 shown = 0
-For Each keyText In keyTexts
-  kv = RecordKey(keyText)
+For Each oneKey In recordKeys
+  kv = RecordKey(oneKey)
   If IsArray(kv) And shown < MAX_RECORDS Then
     Set rs = OpenRows(KeyCommand(<!--##=AspString("SELECT " & GenSelectList(TABLE, dFields) & " FROM " & QuotedTableNameOf(TABLE))##-->, kv))
     If Not rs.EOF Then
@@ -125,7 +125,7 @@ For Each keyText In keyTexts
 <!--## For dI = 0 To UBound(dFields) : Set dF = dFields(dI) ##-->
     <td data-label="<!--##=HtmlEncode(FieldCaptionOf(dF))##-->" class="<!--##=CellClass(dF)##-->"><%= <!--##=GenValueHtml(TABLE, dF, "rs", True)##--> %></td>
 <!--## Next ##-->
-    <td hidden><input type="hidden" name="key" value="<%= H(keyText) %>"></td>
+    <td hidden><input type="hidden" name="key" value="<%= H(oneKey) %>"></td>
   </tr>
 <%
     End If
@@ -147,4 +147,4 @@ If shown = 0 Then
 </div>
 </form>
 <!--##include common.asp/page_bottom##-->
-<!--##/session##-->
+<!--##include common.asp/template_check##--><!--##/session##-->

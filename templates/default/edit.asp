@@ -107,4 +107,4 @@ PageStart TABLE_CAPTION, <!--##=AspString(TABLE.TblName)##-->
 </div>
 <!--##include forms.asp/form_body##-->
 <!--##include common.asp/page_bottom##-->
-<!--##/session##-->
+<!--##include common.asp/template_check##--><!--##/session##-->

@@ -81,4 +81,4 @@ End If
 Response.BinaryWrite data
 Response.End
 %>
-<!--##/session##-->
+<!--##include common.asp/template_check##--><!--##/session##-->

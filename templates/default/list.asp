@@ -15,8 +15,8 @@
   lMulti = TABLE.TblMultiDelete And HasPage(TABLE, "delete")
   lSelect = GenSelectList(TABLE, lFields)
   lPageSizes = Replace(TABLE.TblRecPerPageList & "", " ", "")
-  lPageSize = CLng(0 & TABLE.TblRecPerPage)
-  If lPageSize <= 0 Then lPageSize = CLng(0 & PROJ.RecPerPage)
+  lPageSize = CLng(zvNumber(TABLE.TblRecPerPage))
+  If lPageSize <= 0 Then lPageSize = CLng(zvNumber(PROJ.RecPerPage))
   If lPageSize <= 0 Then lPageSize = 20
   lSortKeys = ""
   For lI = 0 To UBound(lFields)
@@ -49,7 +49,7 @@ Const COUNT_COLUMN = <!--##=AspString(IIfText(UBound(lKeys) >= 0, QuotedFieldNam
 Const SORT_TYPE = <!--##=GenInt(TABLE.TblSortType)##-->
 Const SORT_KEYS = <!--##=AspString(lSortKeys)##-->
 Const DEFAULT_SORT = <!--##=AspString(DefaultSortText(TABLE))##-->
-Const PAGER_STYLE = <!--##=GenInt(IIfText(CLng(0 & TABLE.TblPagerStyle) = 1, 1, 2))##-->
+Const PAGER_STYLE = <!--##=GenInt(IIfText(CLng(zvNumber(TABLE.TblPagerStyle)) = 1, 1, 2))##-->
 Const PAGE_SIZES = <!--##=AspString(lPageSizes)##-->
 Const DEFAULT_PAGE_SIZE = <!--##=lPageSize##-->
 Const EXPORTS = <!--##=AspString(lExports)##-->
@@ -339,6 +339,6 @@ End Function
 <!--## End If ##-->
 %>
 <!--##include common.asp/page_bottom##-->
-<!--##/session##-->
+<!--##include common.asp/template_check##--><!--##/session##-->
 
 <!--##session row_links##--><!--## If HasPage(TABLE, "view") Then ##--><a href="<!--##=HtmlEncode(PageFile(TABLE, "view"))##-->?<%= H(<!--##=GenKeyQuery(TABLE, "rs")##-->) %>"><!--##@View##--></a><!--## End If ##--><!--## If HasPage(TABLE, "edit") Then ##--><a href="<!--##=HtmlEncode(PageFile(TABLE, "edit"))##-->?<%= H(<!--##=GenKeyQuery(TABLE, "rs")##-->) %>"><!--##@Edit##--></a><!--## End If ##--><!--## If HasPage(TABLE, "copy") Then ##--><a href="<!--##=HtmlEncode(PageFile(TABLE, "add"))##-->?copy=1&amp;<%= H(<!--##=GenKeyQuery(TABLE, "rs")##-->) %>"><!--##@Copy##--></a><!--## End If ##--><!--## If HasPage(TABLE, "delete") Then ##--><a class="del" href="<!--##=HtmlEncode(PageFile(TABLE, "delete"))##-->?<%= H(<!--##=GenKeyQuery(TABLE, "rs")##-->) %>"><!--##@Delete##--></a><!--## End If ##--><!--##/session##-->

@@ -66,4 +66,4 @@ PageStart TABLE_CAPTION, <!--##=AspString(TABLE.TblName)##-->
 </div>
 </form>
 <!--##include common.asp/page_bottom##-->
-<!--##/session##-->
+<!--##include common.asp/template_check##--><!--##/session##-->

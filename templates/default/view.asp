@@ -57,7 +57,7 @@ PageStart <!--##=AspString(TableCaptionOf(TABLE))##-->, <!--##=AspString(TABLE.T
 <!--##
     Set vMasterField = GetFieldOf(TABLE, vD.TblMasterFld)
     Set vDetailField = GetFieldOf(vD, vD.TblDetailFld)
-    vDetailFields = PageFieldsOf(vD, "FldList")
+    vDetailFields = WithoutField(PageFieldsOf(vD, "FldList"), vDetailField)
 ##-->
 ' The first records of the detail table <!--##=vD.TblName##--> that belong to this record.
 Sub ShowDetail<!--##=vI##-->(masterValue)
@@ -66,7 +66,7 @@ Sub ShowDetail<!--##=vI##-->(masterValue)
   dwhere.AddCondition <!--##=AspString(QuotedFieldNameOf(vDetailField) & " = ?")##-->
   dwhere.AddValue <!--##=CLng(vDetailField.FldType)##-->, masterValue
   dtotal = CountRows(<!--##=AspString("FROM " & QuotedTableNameOf(vD))##-->, dwhere, <!--##=AspString(QuotedFieldNameOf(vDetailField))##-->)
-  Set dcmd = NewCommand(PagedSelect(<!--##=AspString(GenSelectList(vD, vDetailFields))##-->, <!--##=AspString("FROM " & QuotedTableNameOf(vD))##--> & dwhere.Clause(), "", 0, 10))
+  Set dcmd = NewCommand(PagedSelect(<!--##=AspString(GenSelectList(vD, vDetailFields))##-->, <!--##=AspString("FROM " & QuotedTableNameOf(vD))##--> & dwhere.Clause(), <!--##=AspString(GenKeyOrderBy(vD))##-->, 0, 10))
   dwhere.Bind dcmd
   Set drs = OpenRows(dcmd)
 %>
@@ -119,4 +119,4 @@ ShowDetail<!--##=vI##--> <!--##=GenFieldValue(vMasterField, "rs")##-->
 rs.Close
 %>
 <!--##include common.asp/page_bottom##-->
-<!--##/session##-->
+<!--##include common.asp/template_check##--><!--##/session##-->

@@ -11,9 +11,11 @@
 
 #include "data_fixtures.h"
 #include "raised.h"
+#include "core/date_time.h"
 #include "data/access/dao.h"
 #include "data/catalog.h"
 #include "data/connection.h"
+#include "data/provider.h"
 #include "data/recordset.h"
 
 using namespace vareru;
@@ -297,6 +299,30 @@ TEST(AccessProvider, StatementsItCannotRunFailWithAReason) {
     ASSERT_EQ(c->ErrorsOf()->Count(), 1);
     EXPECT_NE(c->ErrorsOf()->Item(0)->Description().find(k.text), std::string::npos) << c->ErrorsOf()->Item(0)->Description();
   }
+}
+
+// Pages pass their values as parameters: the "?" markers take the bound values in text order,
+// as constants, so a value holding SQL text is only ever compared.
+TEST(AccessProvider, StatementsTakeBoundValuesForTheirMarkers) {
+  auto p = openProvider("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=" + nwind(), OpenOptions{});
+  EXPECT_TRUE(p->readOnly());
+  auto names = [&](const std::string& sql, std::vector<BoundValue> params) {
+    std::vector<std::string> out;
+    auto src = p->executeBound(sql, params, 0);
+    std::vector<Variant> row;
+    while (src->fetch(row)) out.push_back(toString(row.at(0)));
+    return out;
+  };
+  auto expensive = names("SELECT ProductName FROM Products WHERE UnitPrice > ? AND ProductName LIKE ? ORDER BY ProductName",
+                         {{Variant(80.0), ado::Double}, {Variant("%a%"), ado::VarWChar}});
+  EXPECT_EQ(expensive, (std::vector<std::string>{"Côte de Blaye", "Sir Rodney's Marmalade", "Thüringer Rostbratwurst"}));
+  EXPECT_EQ(names("SELECT TOP 2 OrderID FROM Orders WHERE OrderDate >= ? AND OrderDate < ? ORDER BY OrderID",
+                  {{Variant(Date{datetime::serialFromDate(1994, 8, 4)}), ado::DBTimeStamp},
+                   {Variant(Date{datetime::serialFromDate(1994, 8, 6)}), ado::DBTimeStamp}}),
+            (std::vector<std::string>{"10248", "10249"}));
+  EXPECT_TRUE(names("SELECT CompanyName FROM Customers WHERE CustomerID = ?", {{Variant("x' OR '1'='1"), ado::VarWChar}}).empty());
+  EXPECT_EQ(raisedNumber([&] { names("SELECT * FROM Products WHERE ProductID = ?", {}); }), hr::CommandError);
+  EXPECT_EQ(raisedNumber([&] { names("SELECT * FROM Products", {{Variant(1), ado::Integer}}); }), hr::CommandError);
 }
 
 TEST(AccessProvider, DamagedAndForeignFilesGiveErrors) {

@@ -7,6 +7,7 @@
 
 #include "data_fixtures.h"
 #include "data/connection.h"
+#include "data/provider.h"
 #include "data/recordset.h"
 #include "data/sqlite/sqlite_types.h"
 
@@ -38,6 +39,9 @@ TEST(SqliteProvider, OpensAndDescribesItself) {
     EXPECT_NO_THROW(c->PropertiesOf()->Item(Variant(p))) << p;
   c->Close();
   EXPECT_EQ(c->State(), 0);
+  // Opened for reading only, the file says so (pages show that changes are not possible).
+  EXPECT_FALSE(openProvider("Provider=SQLite;Data Source=" + test::chinookSqlite(), OpenOptions{})->readOnly());
+  EXPECT_TRUE(openProvider("Provider=SQLite;Mode=Read;Data Source=" + test::chinookSqlite(), OpenOptions{})->readOnly());
 }
 
 TEST(SqliteProvider, TablesColumnsKeysAndIndexesRowsets) {

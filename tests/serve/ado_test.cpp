@@ -170,11 +170,17 @@ TEST(Ado, AccessFilesAreReadOnly) {
           "<% Dim conn: Set conn = Server.CreateObject(\"ADODB.Connection\")\n"
           "conn.Open \"Provider=Microsoft.Jet.OLEDB.4.0;Data Source=\" & Server.MapPath(\"nwind.mdb\")\n"
           "Response.Write conn.Execute(\"SELECT CategoryID FROM Categories ORDER BY CategoryID\")(0) & \"|\"\n"
+          "Response.Write conn.Mode & \"|\"\n"
+          "Dim cmd: Set cmd = Server.CreateObject(\"ADODB.Command\"): Set cmd.ActiveConnection = conn\n"
+          "cmd.CommandText = \"SELECT CategoryName FROM Categories WHERE CategoryID = ?\"\n"
+          "cmd.Parameters.Append cmd.CreateParameter(\"id\", 3, 1, 0, 2)\n"
+          "Response.Write cmd.Execute()(0) & \"|\"\n"
           "On Error Resume Next: conn.Execute \"INSERT INTO Categories (CategoryName) VALUES ('x')\"\n"
           "Response.Write Err.Description %>");
   s.start();
   std::string body = s.get("/a.asp").body;
-  EXPECT_EQ(body.substr(0, 2), "1|");
+  // The connection reports adModeRead, and statements take bound values.
+  EXPECT_EQ(body.substr(0, 15), "1|1|Condiments|");
   EXPECT_NE(body.find("read-only"), std::string::npos) << body;
 }
 

@@ -13,7 +13,8 @@ TEST(RequestObject, CollectionsAndLookupOrder) {
   s.write("q.asp",
           "<% Dim k: For Each k In Request.QueryString: Response.Write k & \"=\" & Request.QueryString(k) & \";\": Next %>"
           "|<%= Request.QueryString(\"a\").Count %>|<%= Request.QueryString(\"a\")(2) %>|<%= Request.QueryString.Key(2) %>"
-          "|<%= IsEmpty(Request.QueryString(\"none\")) %>|<%= Request.QueryString %>|<%= Request(\"b\") %>");
+          "|<%= IsEmpty(Request.QueryString(\"none\")) %>|<%= Request.QueryString(\"none\").Count %>"
+          "|<%= Request.QueryString %>|<%= Request(\"b\") %>");
   s.write("f.asp",
           "<%= Request.Form(\"name\") %>|<%= Len(Request.Form(\"name\")) %>|<%= Request.Form.Count %>|<%= Request(\"x\") %>"
           "|<%= Request.TotalBytes %>");
@@ -27,7 +28,7 @@ TEST(RequestObject, CollectionsAndLookupOrder) {
           "<%= Right(Request.ServerVariables(\"PATH_TRANSLATED\"), 6) %>|<%= InStr(Request.ServerVariables(\"ALL_HTTP\"), "
           "\"HTTP_USER_AGENT:probe\") > 0 %>|<%= Request.ServerVariables(\"SERVER_PORT\") > 0 %>");
   s.start();
-  EXPECT_EQ(s.get("/q.asp?a=1&b=x+y&a=%C3%A9").body, "a=1, é;b=x y;|2|é|b|True|a=1&b=x+y&a=%C3%A9|x y");
+  EXPECT_EQ(s.get("/q.asp?a=1&b=x+y&a=%C3%A9").body, "a=1, é;b=x y;|2|é|b|True|0|a=1&b=x+y&a=%C3%A9|x y");
   EXPECT_EQ(s.post("/f.asp?x=fromquery", "name=J%C3%BCrgen+%3Cb%3E&x=fromform").body, "Jürgen <b>|10|2|fromquery|35");
   // A multipart body is not parsed into Form: pages read it with BinaryRead.
   EXPECT_EQ(s.post("/f.asp", "--b\r\n\r\nname=x\r\n--b--", "multipart/form-data; boundary=b").body, "|0|0||20");

@@ -63,6 +63,8 @@ void AdoConnection::Open(const Variant& cs, const Variant& user, const Variant& 
     if (ConnectionPool* pool = currentConnectionPool()) return pool->acquire(connectionString_, options);
     return data::openProvider(connectionString_, options);
   });
+  // adModeRead, as ADO reports a data source that was opened for reading only.
+  if (conn_->readOnly()) mode_ = 1;
 }
 
 void AdoConnection::Close() {

@@ -41,8 +41,14 @@ class AccessConnection : public ProviderConnection {
 
   std::unique_ptr<RowSource> execute(const std::string& sql, int32_t) override {
     refuseWrites(sql);
-    return runAccessSelect(*catalog_, sql);
+    return runAccessSelect(*catalog_, sql, {});
   }
+  std::unique_ptr<RowSource> executeBound(const std::string& sql, std::span<const BoundValue> params,
+                                          int32_t) override {
+    refuseWrites(sql);
+    return runAccessSelect(*catalog_, sql, params);
+  }
+  bool readOnly() const override { return true; }
   void beginTransaction() override {}
   void commitTransaction() override {}
   void rollbackTransaction() override {}

@@ -498,13 +498,57 @@ Rows run(AccessCatalog& catalog, const SqlStatement& st, int depth) {
 
 }  // namespace
 
-std::unique_ptr<RowSource> runAccessSelect(AccessCatalog& catalog, const std::string& sql) {
+namespace {
+
+// Every "?" marker of a statement's own expressions (not those of the saved queries it reads),
+// in the order of the text.
+void collectMarkers(SqlExpr* e, std::vector<SqlExpr*>& out);
+void collectMarkers(SqlStatement& st, std::vector<SqlExpr*>& out) {
+  for (auto& sel : st.selects) {
+    for (auto& item : sel.items) collectMarkers(item.expr.get(), out);
+    for (auto& t : sel.tables)
+      if (t.subquery) collectMarkers(*t.subquery, out);
+    for (auto& j : sel.joins) collectMarkers(j.condition.get(), out);
+    collectMarkers(sel.where.get(), out);
+    for (auto& g : sel.groupBy) collectMarkers(g.get(), out);
+    collectMarkers(sel.having.get(), out);
+  }
+  for (auto& o : st.orderBy) collectMarkers(o.expr.get(), out);
+}
+void collectMarkers(SqlExpr* e, std::vector<SqlExpr*>& out) {
+  if (!e) return;
+  if (e->kind == SqlExpr::Kind::Parameter && e->op == "?") out.push_back(e);
+  for (auto& a : e->args) collectMarkers(a.get(), out);
+  if (e->subquery) collectMarkers(*e->subquery, out);
+}
+
+// Puts the bound values in place of the markers: each becomes a constant of the statement, so
+// a value is compared as a value and never read as SQL text.
+void bindMarkers(SqlStatement& st, std::span<const BoundValue> params) {
+  std::vector<SqlExpr*> markers;
+  collectMarkers(st, markers);
+  std::sort(markers.begin(), markers.end(), [](const SqlExpr* a, const SqlExpr* b) { return a->begin < b->begin; });
+  if (markers.size() > params.size()) missingParameter();
+  if (markers.size() < params.size())
+    throw ProviderError(hr::CommandError, "The statement has fewer parameter markers than values given.", kSource);
+  for (size_t i = 0; i < markers.size(); ++i) {
+    markers[i]->kind = SqlExpr::Kind::Literal;
+    markers[i]->op.clear();
+    markers[i]->value = params[i].value;
+  }
+}
+
+}  // namespace
+
+std::unique_ptr<RowSource> runAccessSelect(AccessCatalog& catalog, const std::string& sql,
+                                           std::span<const BoundValue> params) {
   std::shared_ptr<SqlStatement> st;
   try {
     st = parseSqlSelect(sql, DBMSKind::Access);
   } catch (const SqlSyntaxError& e) {
     throw ProviderError(hr::CommandError, e.message + ".", kSource);
   }
+  bindMarkers(*st, params);
   Rows r = run(catalog, *st, 0);
   return std::make_unique<MemoryRowSource>(std::move(r.columns), std::move(r.rows));
 }

@@ -151,6 +151,7 @@ class SqliteConnection : public ProviderConnection {
                                           int32_t timeoutSeconds) override;
   int64_t rowsAffected() override { return sqlite3_changes64(db_.get()); }
   std::optional<int64_t> lastInsertId() override { return sqlite3_last_insert_rowid(db_.get()); }
+  bool readOnly() const override { return sqlite3_db_readonly(db_.get(), "main") == 1; }
 
   std::vector<TableEntry> tables(const CatalogFilter& f) override {
     std::vector<TableEntry> out;

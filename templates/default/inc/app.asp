@@ -20,4 +20,4 @@
 Response.Buffer = True
 Session.CodePage = 65001
 SetLocale APP_LCID
-%><!--##/session##-->
+%><!--##include common.asp/template_check##--><!--##/session##-->

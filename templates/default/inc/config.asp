@@ -28,13 +28,13 @@ End Function
 ' Dates: the default display format (see inc/lib/format.asp) and the date separator.
 Const DEFAULT_DATE_FORMAT = <!--##=GenInt(PROJ.defaultDateFormat)##-->
 Const DATE_SEPARATOR = <!--##=AspString(IIfText(PROJ.DateSeparator & "" = "", "/", PROJ.DateSeparator))##-->
-Const APP_LCID = <!--##=GenInt(IIfText(CLng(0 & PROJ.LCID) = 0, 1033, PROJ.LCID))##-->
+Const APP_LCID = <!--##=GenInt(IIfText(CLng(zvNumber(PROJ.LCID)) = 0, 1033, PROJ.LCID))##-->
 
 ' Uploads: the folder (relative to the application) and the largest request in bytes.
 Const UPLOAD_PATH = <!--##=AspString(IIfText(Trim(PROJ.UploadPath & "") = "", "uploads", Replace(Replace(Trim(PROJ.UploadPath & ""), "\", "/"), "~/", "")))##-->
-Const MAX_UPLOAD_SIZE = <!--##=GenInt(IIfText(CLng(0 & DB.MaxUploadSize) <= 0, 2097152, DB.MaxUploadSize))##-->
+Const MAX_UPLOAD_SIZE = <!--##=GenInt(IIfText(CLng(zvNumber(DB.MaxUploadSize)) <= 0, 2097152, DB.MaxUploadSize))##-->
 Const UPLOAD_EXTENSIONS = "jpg,jpeg,png,gif,webp,bmp,pdf,txt,csv,zip,mp3,mp4,doc,docx,xls,xlsx,ppt,pptx,odt,ods"
 
 ' Long text in list cells is cut to this many characters (0: never).
 Const LIST_TEXT_LENGTH = 120
-%><!--##/session##-->
+%><!--##include common.asp/template_check##--><!--##/session##-->

@@ -22,4 +22,4 @@ Function P(id)
     Case Else : P = id
   End Select
 End Function
-%><!--##/session##-->
+%><!--##include common.asp/template_check##--><!--##/session##-->

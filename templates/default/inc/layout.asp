@@ -9,6 +9,7 @@ Sub PageStart(title, current)
 <meta charset="utf-8">
 <meta name="viewport" content="width=device-width, initial-scale=1">
 <title><%= H(title) %> &middot; <!--##=HtmlEncode(PROJ.ProjName)##--></title>
+<link rel="icon" href="data:,">
 <link rel="stylesheet" href="<%= H(STYLE_SHEET) %>">
 <script src="js/vareru.js" defer></script>
 </head>
@@ -42,4 +43,4 @@ Sub PageEnd()
 </html>
 <%
 End Sub
-%><!--##/session##-->
+%><!--##include common.asp/template_check##--><!--##/session##-->

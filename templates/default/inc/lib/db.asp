@@ -7,6 +7,7 @@
 Const adCmdText = 1
 Const adParamInput = 1
 Const adStateOpen = 1
+Const adModeRead = 1
 Const adEmpty = 0, adSmallInt = 2, adInteger = 3, adSingle = 4, adDouble = 5, adCurrency = 6
 Const adDate = 7, adBSTR = 8, adBoolean = 11, adDecimal = 14, adTinyInt = 16
 Const adUnsignedTinyInt = 17, adUnsignedSmallInt = 18, adUnsignedInt = 19, adBigInt = 20
@@ -48,19 +49,12 @@ Sub CloseConn()
   End If
 End Sub
 
-' Whether the database takes no changes: set in the configuration, or reported by the
-' provider (an Access file opened read-only answers "Read-Only Data Source").
+' Whether the database takes no changes: set so in the configuration, or opened for reading
+' only (the connection's Mode is adModeRead, as for an Access file under vareru serve).
 Function DbReadOnly()
-  Dim ro
   DbReadOnly = DB_READONLY
   If DbReadOnly Then Exit Function
-  On Error Resume Next
-  ro = Conn().Properties("Read-Only Data Source").Value
-  If Err.Number = 0 Then
-    If ro = True Then DbReadOnly = True
-  End If
-  Err.Clear
-  On Error GoTo 0
+  If Conn().Mode = adModeRead Then DbReadOnly = True
 End Function
 
 ' A text command on the request's connection.
