@@ -1,12 +1,12 @@
 # Sourced by the comparison scripts: seconds COMMAND... runs the command three times with its
-# output in $work/out.txt and prints the best wall-clock time in seconds.
+# output in $work/out.txt and prints the best time in seconds of processor time (user +
+# system): on a shared machine the wall-clock time says more about the neighbours than about
+# the program.
 seconds() {
-  local best="" start end
+  local best="" t
   for _ in 1 2 3; do
-    start=$EPOCHREALTIME
-    "$@" > "$work/out.txt"
-    end=$EPOCHREALTIME
-    best=$(awk -v s="$start" -v e="$end" -v b="$best" 'BEGIN { t = e - s; if (b == "" || t < b) b = t; print b }')
+    t=$( { TIMEFORMAT='%3U %3S'; time "$@" > "$work/out.txt" 2> "$work/err.txt"; } 2>&1 | awk '{ print $1 + $2 }')
+    best=$(awk -v t="$t" -v b="$best" 'BEGIN { if (b == "" || t < b) b = t; print b }')
   done
   echo "$best"
 }

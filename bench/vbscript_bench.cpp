@@ -85,3 +85,36 @@ void ClassMethodCalls(benchmark::State& state) {
 BENCHMARK(ClassMethodCalls)->Arg(100000);
 
 }  // namespace
+
+// Errors trapped by On Error Resume Next, the way pages probe for a value: each kind of error
+// runs n times. The time per item is the cost of one raised and trapped error.
+void TrappedErrors(benchmark::State& state, const char* failing) {
+  ScriptControl sc;
+  sc.setTimeout(-1);
+  sc.AddCode(std::string("Class Thing : Public Sub Fail() : Err.Raise 5 : End Sub : End Class\n"
+                         "Sub Inner() : Dim z : z = 1 / 0 : End Sub\n"
+                         "Function Probe(n)\n On Error Resume Next\n Dim i, x, c, t : Set t = New Thing : c = 0\n"
+                         " For i = 1 To n\n  ") +
+             failing +
+             "\n  c = c + Err.Number\n Next\n Probe = c\nEnd Function");
+  for (auto _ : state) benchmark::DoNotOptimize(runOnce(sc, "Probe", static_cast<int32_t>(state.range(0))));
+  state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK_CAPTURE(TrappedErrors, DivisionByZero, "x = i / 0")->Arg(200000);
+BENCHMARK_CAPTURE(TrappedErrors, Conversion, "x = CInt(\"x\" & i)")->Arg(200000);
+BENCHMARK_CAPTURE(TrappedErrors, ErrRaise, "Err.Raise 5")->Arg(200000);
+BENCHMARK_CAPTURE(TrappedErrors, InCalledProcedure, "Inner")->Arg(200000);
+BENCHMARK_CAPTURE(TrappedErrors, InClassMethod, "t.Fail")->Arg(200000);
+BENCHMARK_CAPTURE(TrappedErrors, MissingMember, "t.Missing")->Arg(200000);
+
+// Reading and writing array elements, one and two dimensions.
+void ArrayElements(benchmark::State& state) {
+  ScriptControl sc;
+  sc.setTimeout(-1);
+  sc.AddCode("Function Arrays(n)\n Dim a(99), b(9, 9), i, s\n For i = 0 To 99 : a(i) = 0 : Next\n"
+             " For i = 1 To n : a(i Mod 100) = a(i Mod 100) + 1 : b(i Mod 10, 3) = a(i Mod 100) : Next\n"
+             " Arrays = a(5) + b(5, 3)\nEnd Function");
+  for (auto _ : state) benchmark::DoNotOptimize(runOnce(sc, "Arrays", static_cast<int32_t>(state.range(0))));
+  state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(ArrayElements)->Arg(100000);
