@@ -37,36 +37,6 @@ std::string pageCode(size_t bytes) {
 
 size_t heapInUse() { return mallinfo2().uordblks; }
 
-size_t countExpr(const Expr* e) {
-  if (!e) return 0;
-  size_t n = 1 + countExpr(e->a.get()) + countExpr(e->b.get());
-  for (const ExprPtr& x : e->args) n += countExpr(x.get());
-  return n;
-}
-
-size_t countBlock(const Block& b) {
-  size_t n = 0;
-  for (const StmtPtr& s : b) {
-    n += 1 + countExpr(s->target.get()) + countExpr(s->value.get()) + countExpr(s->from.get()) +
-         countExpr(s->to.get()) + countExpr(s->step.get());
-    for (const ExprPtr& c : s->conds) n += countExpr(c.get());
-    for (const auto& list : s->cases)
-      for (const ExprPtr& c : list) n += countExpr(c.get());
-    for (const DimItem& d : s->items)
-      for (const ExprPtr& x : d.bounds) n += countExpr(x.get());
-    for (const Block& inner : s->blocks) n += countBlock(inner);
-  }
-  return n;
-}
-
-size_t countNodes(const Unit& u) {
-  size_t n = countBlock(u.top);
-  for (const Ref<Procedure>& p : u.procs) n += countBlock(p->body);
-  for (const Ref<ClassDecl>& c : u.classes)
-    for (const Ref<Procedure>& p : c->procs) n += countBlock(p->body);
-  return n;
-}
-
 void SyntaxTreeSize(benchmark::State& state) {
   std::string source = pageCode(static_cast<size_t>(state.range(0)));
   size_t nodes = 0, bytes = 0;

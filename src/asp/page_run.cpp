@@ -7,7 +7,7 @@
 #include "asp/web_text.h"
 #include "core/class_factory.h"
 #include "core/text.h"
-#include "vbscript/lang/runtime.h"
+#include "vbscript/lang/run_state.h"
 #include "vbscript/lib/runtime_objects.h"
 
 namespace vareru::asp {

@@ -7,7 +7,7 @@
 #include "core/date_time.h"
 #include "core/text.h"
 #include "core/variant_convert.h"
-#include "vbscript/lang/runtime.h"
+#include "vbscript/lang/run_state.h"
 
 namespace vareru::asp {
 

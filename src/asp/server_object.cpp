@@ -3,7 +3,7 @@
 #include "asp/response_object.h"
 #include "asp/web_text.h"
 #include "core/variant_convert.h"
-#include "vbscript/lang/runtime.h"
+#include "vbscript/lang/run_state.h"
 
 namespace vareru::asp {
 

@@ -52,6 +52,14 @@ class AutoObject : public RefCounted {
   void let(std::string_view name, std::initializer_list<Variant> args, const Variant& value);
   void set(std::string_view name, const Variant& value);
   DispId requireMember(std::string_view name) const;
+
+  // Objects the script engine implements itself (instances of script classes) carry a tag of
+  // the engine's choosing, so the engine reaches them directly instead of late-bound, without
+  // a type query on every call. 0 for every other object.
+  uint8_t engineTag() const noexcept { return engineTag_; }
+
+ protected:
+  uint8_t engineTag_ = 0;
 };
 
 // An enumeration in progress (For Each). next() yields items until it returns false.

@@ -46,6 +46,27 @@ void Variant::addRefRef() const noexcept {
   }
 }
 
+Variant& Variant::assignShared(const Variant& o) noexcept {
+  if (this != &o) {
+    Variant tmp(o);
+    swap(tmp);
+  }
+  return *this;
+}
+
+Variant& Variant::moveShared(Variant& o) noexcept {
+  if (this != &o) {
+    // The old value goes last: `o` may live inside it (an element of an array held here).
+    Variant old;
+    old.type_ = type_;
+    old.u_ = u_;
+    type_ = o.type_;
+    u_ = o.u_;
+    o.type_ = VT::Empty;
+  }
+  return *this;
+}
+
 void Variant::releaseRef() noexcept {
   switch (type_) {
     case VT::String: case VT::ByteArray: u_.s->release(); break;

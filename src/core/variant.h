@@ -103,23 +103,18 @@ class Variant {
     if (!hasRef() && !o.hasRef()) {
       type_ = o.type_;
       u_ = o.u_;
-    } else if (this != &o) {
-      Variant tmp(o);
-      swap(tmp);
+      return *this;
     }
-    return *this;
+    return assignShared(o);
   }
   Variant& operator=(Variant&& o) noexcept {
-    if (this != &o) {
-      // The old value goes last: `o` may live inside it (an element of an array held here).
-      Variant old;
-      old.type_ = type_;
-      old.u_ = u_;
+    if (!hasRef() && this != &o) {
       type_ = o.type_;
       u_ = o.u_;
       o.type_ = VT::Empty;
+      return *this;
     }
-    return *this;
+    return moveShared(o);
   }
   ~Variant() { if (hasRef()) releaseRef(); }
 
@@ -169,6 +164,9 @@ class Variant {
   }
   void releaseRef() noexcept;
   void addRefRef() const noexcept;
+  // The assignments where a reference count changes, out of line so the common ones inline.
+  Variant& assignShared(const Variant& o) noexcept;
+  Variant& moveShared(Variant& o) noexcept;
 
   VT type_;
   union U {

@@ -173,8 +173,10 @@ std::optional<double> parseNumber(std::string_view s) {
 }
 
 std::optional<bool> parseBoolWord(std::string_view s) {
-  if (text::iequals(s, "true")) return true;
-  if (text::iequals(s, "false")) return false;
+  // "#TRUE#" and "#FALSE#" are how the runtime writes Booleans into files (Write #); they read
+  // back as Booleans.
+  if (text::iequals(s, "true") || text::iequals(s, "#true#")) return true;
+  if (text::iequals(s, "false") || text::iequals(s, "#false#")) return false;
   return std::nullopt;
 }
 

@@ -47,7 +47,7 @@ double roundHalfEven(double d);
 // with "," group separators, one ".", an exponent, "&H"/"&O" prefixes, a leading "$".
 // Returns nothing when the text is not a number.
 std::optional<double> parseNumber(std::string_view s);
-// Parses a boolean word ("True"/"False", any case, surrounding spaces allowed).
+// Parses a boolean word ("True"/"False", "#TRUE#"/"#FALSE#", any case).
 std::optional<bool> parseBoolWord(std::string_view s);
 
 // Number to text as CStr writes it: up to 15 significant digits for Double, 7 for Single,

@@ -78,12 +78,17 @@ TEST(CompileErrors, BinaryGarbageAndDeepNestingFailCleanly) {
 
   std::string deep = "x = " + std::string(100000, '(') + "1" + std::string(100000, ')');
   EXPECT_THROW(sc.AddCode(deep), AutoError);
+  EXPECT_EQ(sc.Error().Description, "Nesting too deep");
   std::string ifs;
   for (int i = 0; i < 50000; ++i) ifs += "If x Then\n";
   EXPECT_THROW(sc.AddCode(ifs), AutoError);
-  std::string chain = "x = 1";
-  for (int i = 0; i < 100000; ++i) chain += " + 1";
-  EXPECT_THROW(sc.AddCode(chain), AutoError);
+  EXPECT_EQ(sc.Error().Description, "Nesting too deep");
+  std::string calls = "x = ";
+  for (int i = 0; i < 50000; ++i) calls += "Abs(";
+  EXPECT_THROW(sc.AddCode(calls + "1" + std::string(50000, ')')), AutoError);
+  std::string members = "x = a";
+  for (int i = 0; i < 50000; ++i) members += ".b";
+  EXPECT_THROW(sc.AddCode(members), AutoError);
   std::string huge = "x = " + std::string(5000, '9');
   EXPECT_THROW(sc.AddCode(huge), AutoError);
   EXPECT_EQ(sc.Error().Number, 1031);
@@ -104,9 +109,13 @@ TEST(RuntimeErrors, CarryTheLanguageNumbersAndTexts) {
       {"Dim a(2) : x = a(1, 1)", 9, "Subscript out of range"},
       {"x = Chr(300)", 5, "Invalid procedure call or argument"},
       {"Dim o : o.Name = 1", 424, "Object required"},
-      {"Dim o : Set o = Nothing : x = o.Name", 91, "Object variable not set"},
+      {"Dim o : Set o = Nothing : x = o.Name", 424, "Object required"},
+      {"Dim o : Set o = Nothing : o.Name", 424, "Object required"},
+      {"Dim o : Set o = Nothing : o.Name = 1", 424, "Object required"},
       {"Set x = 1", 424, "Object required"},
-      {"Class C : End Class\nDim o : Set o = New C : o.Missing", 438, "Object doesn't support this property or method"},
+      {"Class C : End Class\nDim o : Set o = New C : o.Missing", 438, "Object doesn't support this property or method: 'Missing'"},
+      {"Set d = CreateObject(\"Scripting.Dictionary\") : d.AddProjj 1", 438,
+       "Object doesn't support this property or method: 'AddProjj'"},
       {"Sub f(a) : End Sub\nf 1, 2", 450, "Wrong number of arguments or invalid property assignment"},
       {"Option Explicit\nx = 1", 500, "Variable is undefined: 'x'"},
       {"Sub f : Nowhere 1 : End Sub\nf", 13, "Type mismatch: 'Nowhere'"},
@@ -212,13 +221,31 @@ TEST(Robustness, HugeAllocationsFailWithAnError) {
   }
 }
 
-TEST(Robustness, LongButReasonableExpressionsRun) {
-  std::string chain = "x = 0";
-  for (int i = 0; i < 1000; ++i) chain += " + 1";
-  chain += "\nFunction GetX() : GetX = x : End Function";
-  ScriptControl sc;
-  sc.AddCode(chain);
-  EXPECT_EQ(toLong(sc.Run("GetX")), 1000);
+// Runs of operators of one precedence cost no depth however long they are; real nesting is
+// allowed far deeper than pages go.
+TEST(Robustness, LongChainsAndDeepNestingRun) {
+  auto repeat = [](std::string_view piece, int n) {
+    std::string s;
+    for (int i = 0; i < n; ++i) s += piece;
+    return s;
+  };
+  const struct {
+    std::string code;
+    const char* expected;
+  } cases[] = {
+      {"x = 0" + repeat(" + 1", 100000), "100000"},
+      {"x = Len(\"a\"" + repeat(" & \"a\"", 1600) + ")", "1601"},
+      {"x = " + repeat("(", 500) + "7" + repeat(")", 500), "7"},
+      {"x = " + repeat("Abs(", 300) + "-7" + repeat(")", 300), "7"},
+      {"x = 1 : " + repeat("If x Then\n", 500) + "x = 2\n" + repeat("End If\n", 500), "2"},
+      {"x = 0 : " + repeat("For i1 = 1 To 1\n", 200) + "x = x + 1\n" + repeat("Next\n", 200), "1"},
+      {"x = 3" + repeat(" - 1 * 2 ^ 1 / 2", 5000), "-4997"},
+  };
+  for (const auto& c : cases) {
+    ScriptControl sc;
+    sc.AddCode(c.code + "\nFunction GetX() : GetX = x : End Function");
+    EXPECT_EQ(toString(sc.Run("GetX")), c.expected) << c.code.substr(0, 60);
+  }
 }
 
 }  // namespace

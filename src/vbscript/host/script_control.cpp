@@ -4,15 +4,12 @@
 #include "vbscript/lang/compile_error.h"
 #include "vbscript/lang/err_object.h"
 #include "vbscript/lang/interpreter.h"
+#include "vbscript/lang/module.h"
 #include "vbscript/lang/parser.h"
 #include "vbscript/lang/resolver.h"
-#include "vbscript/lang/runtime.h"
+#include "vbscript/lang/run_state.h"
 
 namespace vareru::vbs {
-
-namespace {
-constexpr std::string_view kEvalName = "vareru_Eval";
-}
 
 // ---- Error
 
@@ -83,7 +80,7 @@ const MemberTable& ScriptControl::members() {
 }
 
 ScriptControl::ScriptControl()
-    : runtime_(makeRef<Runtime>()), modules_(*this), error_(makeRef<ScriptErrorInfo>()) {
+    : runtime_(makeRef<RunState>()), modules_(*this), error_(makeRef<ScriptErrorInfo>()) {
   modules_.list_.push_back(newModule(std::string(kGlobalModule)));
 }
 
@@ -115,7 +112,7 @@ void ScriptControl::setClassFactory(const ClassFactory* classes) {
 
 void ScriptControl::Reset() {
   discard();
-  runtime_ = makeRef<Runtime>();
+  runtime_ = makeRef<RunState>();
   runtime_->classes = classes_;
   error_->Clear();
   modules_.list_.push_back(newModule(std::string(kGlobalModule)));
@@ -134,12 +131,13 @@ void ScriptControl::AddObject(std::string_view name, Ref<AutoObject> object, boo
 template <class F>
 auto ScriptControl::guarded(F&& f) -> decltype(f()) {
   error_->Clear();
-  Runtime& rt = *runtime_;
-  Ref<Runtime> keep = runtime_;
+  RunState& rt = *runtime_;
+  Ref<RunState> keep = runtime_;
+  rt.clearFault();
   struct Clock {
     ScriptControl& sc;
-    Runtime& rt;
-    Clock(ScriptControl& s, Runtime& r) : sc(s), rt(r) {
+    RunState& rt;
+    Clock(ScriptControl& s, RunState& r) : sc(s), rt(r) {
       if (sc.running_++ == 0) rt.startClock(sc.timeout_);
     }
     ~Clock() {
@@ -233,16 +231,17 @@ namespace {
 void ScriptModule::AddCode(std::string_view code) {
   if (!owner_) moduleGone();
   owner_->guarded([&] {
-    std::unique_ptr<Unit> unit;
+    RunState& rs = module_->run();
+    bool ok;
     try {
-      unit = parse(code);
-      resolve(*unit, *module_);
+      std::unique_ptr<Unit> unit = parse(code);
+      // Code the script makes while it runs follows the Option Explicit of the host's code.
+      if (unit->optionExplicit) rs.optionExplicit = true;
+      ok = addToModule(*module_, std::move(unit), false);
     } catch (const CompileError& e) {
-      SourceText src;
-      src.text.assign(code);
-      throw ScriptError(e, e.line(), e.column(), std::make_shared<SourceText>(std::move(src)));
+      throw ScriptError(e, e.line(), e.column(), std::make_shared<SourceText>(code));
     }
-    runUnit(*module_, *unit);
+    if (!ok) rs.throwFault();
     return 0;
   });
 }
@@ -258,30 +257,27 @@ Variant ScriptModule::Run(std::string_view name, std::vector<Variant> args) {
     if (g < 0 || module_->slot(static_cast<uint32_t>(g)).kind != GlobalKind::Procedure ||
         !module_->slot(static_cast<uint32_t>(g)).proc)
       throw AutoError(err::SubOrFunctionNotDefined);
-    Ref<Procedure> p = module_->slot(static_cast<uint32_t>(g)).proc;
+    const Procedure& p = *module_->slot(static_cast<uint32_t>(g)).proc;
     std::vector<Variant*> ptrs;
     for (Variant& a : args) ptrs.push_back(&a);
-    return callProcedure(*module_, *p, nullptr, ptrs);
+    Variant result;
+    if (!callProcedure(*module_, p, nullptr, ptrs, result)) module_->run().throwFault();
+    return result;
   });
 }
 
 Variant ScriptModule::Eval(std::string_view expression) {
   if (!owner_) moduleGone();
   return owner_->guarded([&] {
-    std::string code = "Function " + std::string(kEvalName) + "()\n" + std::string(kEvalName) + " = " +
-                       std::string(expression) + "\nEnd Function\n";
-    std::unique_ptr<Unit> unit;
+    Variant result;
+    bool ok;
     try {
-      unit = parse(code);
-      if (unit->procs.size() != 1 || !unit->top.empty()) throw CompileError(1002, 1, 1);
-      resolveDetached(*unit->procs[0], *module_);
+      ok = evaluateIn(*module_, expression, false, result);
     } catch (const CompileError& e) {
-      SourceText src;
-      src.text.assign(expression);
-      throw ScriptError(e, 1, e.line() == 2 ? std::max(1, e.column() - static_cast<int>(kEvalName.size()) - 3) : 1,
-                        std::make_shared<SourceText>(std::move(src)));
+      throw ScriptError(e, e.line(), e.column(), std::make_shared<SourceText>(expression));
     }
-    return callProcedure(*module_, *unit->procs[0], nullptr, {});
+    if (!ok) module_->run().throwFault();
+    return result;
   });
 }
 

@@ -23,7 +23,7 @@ class ClassFactory;
 namespace vareru::vbs {
 
 class Module;
-class Runtime;
+class RunState;
 class ScriptControl;
 
 // The last error of a ScriptControl.
@@ -127,7 +127,7 @@ class ScriptControl : public AutoClass<ScriptControl> {
   auto guarded(F&& f) -> decltype(f());
 
   std::string language_ = "VBScript";
-  Ref<Runtime> runtime_;
+  Ref<RunState> runtime_;
   ScriptModules modules_;
   Ref<ScriptErrorInfo> error_;
   int32_t timeout_ = kDefaultTimeout;

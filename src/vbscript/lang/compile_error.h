@@ -9,7 +9,7 @@
 namespace vareru::vbs {
 
 namespace cerr {
-constexpr int32_t OutOfMemory = 1001;
+constexpr int32_t OutOfMemory = 1001;  // also raised, as "Nesting too deep", for nesting past the limits
 constexpr int32_t Syntax = 1002;
 constexpr int32_t ExpectedColon = 1003;
 constexpr int32_t ExpectedLParen = 1005;
@@ -69,6 +69,8 @@ class CompileError : public AutoError {
  public:
   CompileError(int32_t number, int line, int column)
       : AutoError(number, compileErrorText(number), "VBScript compilation error"), line_(line), column_(column) {}
+  CompileError(int32_t number, std::string description, int line, int column)
+      : AutoError(number, std::move(description), "VBScript compilation error"), line_(line), column_(column) {}
   int line() const noexcept { return line_; }
   int column() const noexcept { return column_; }
 

@@ -7,6 +7,8 @@
 
 namespace vareru::vbs {
 
+struct Fault;
+
 // The source the runtime's own errors carry.
 inline constexpr const char* kRuntimeErrorSource = "VBScript runtime error";
 
@@ -26,10 +28,14 @@ class ErrObject : public AutoClass<ErrObject> {
   void setHelpContext(int32_t c) { helpContext_ = c; }
 
   void clear();
-  // Records a caught error.
-  void capture(const AutoError& e);
-  // Err.Raise: raises the error (never returns).
-  [[noreturn]] void raise(std::span<Variant> args);
+  // Records an error the script trapped. Errors of the engine carry no help file, so the help
+  // of an earlier Err.Raise does not stay with them.
+  void capture(const Fault& f);
+  // Err.Raise: fills `out` with the error to raise. What the arguments leave out keeps what
+  // Err holds now (a source and description that were not cleared); error numbers of other
+  // facilities become the runtime's own (&H800A000B is 11, E_OUTOFMEMORY is 7), and a
+  // positive number past 65535 is refused with 5.
+  void raised(std::span<Variant> args, Fault& out) const;
 
  private:
   int32_t number_ = 0;

@@ -5,14 +5,17 @@
 #include "core/variant_convert.h"
 #include "vbscript/lang/compile_error.h"
 #include "vbscript/lang/lexer.h"
+#include "vbscript/lang/stack_guard.h"
 
 namespace vareru::vbs {
 
 namespace {
 
-// Deeper nesting than this is refused: running a tree needs stack in proportion to its depth.
-constexpr int kMaxNesting = 200;
-constexpr int kMaxExprDepth = 1500;
+// Deeper nesting than this (parentheses, arguments, blocks, operators applied to operators) is
+// refused as "Nesting too deep". Real pages stay far below; a run of operators of one
+// precedence ("a" & "b" & ...) is one level however long it is. Threads with little stack
+// stop earlier, at the stack reserve.
+constexpr int kMaxNesting = 4000;
 
 // Binding strength of binary operators, weakest first.
 int precedence(const Token& t, Op& op) {
@@ -46,8 +49,6 @@ int precedence(const Token& t, Op& op) {
 }
 constexpr int kNotPrecedence = 6;
 
-int depthOf(const Expr* e);
-
 struct Context {
   Procedure* proc = nullptr;
   ClassDecl* cls = nullptr;
@@ -57,15 +58,15 @@ struct Context {
 
 class Parser {
  public:
-  explicit Parser(std::string_view src) : lex_(src), unit_(std::make_unique<Unit>()) {
-    auto st = std::make_shared<SourceText>();
-    st->text.assign(src);
-    unit_->source = st;
+  Parser(std::string_view src, std::string_view name)
+      : lex_(src), unit_(std::make_unique<Unit>()), arena_(unit_->arena), stackLimit_(stackLimitOfThread()) {
+    unit_->source = std::make_shared<SourceText>(src, name);
     advance();
   }
 
   std::unique_ptr<Unit> run() {
     Context ctx;
+    std::vector<Stmt*> top;
     bool first = true;
     for (;;) {
       skipSeparators();
@@ -76,13 +77,13 @@ class Parser {
         if (!isKw(Kw::Explicit)) fail(cerr::ExpectedIdentifier);
         advance();
         unit_->optionExplicit = true;
-      } else if (!parseModuleItem(ctx)) {
-        StmtPtr s = parseStatement(ctx);
-        if (s) unit_->top.push_back(std::move(s));
+      } else if (!parseModuleItem(ctx, top)) {
+        if (Stmt* s = parseStatement(ctx)) top.push_back(s);
       }
       first = false;
       endOfStatement();
     }
+    unit_->top = block(top);
     return std::move(unit_);
   }
 
@@ -108,6 +109,11 @@ class Parser {
     if (!accept(t)) fail(err);
   }
   [[noreturn]] void fail(int32_t number) const { throw CompileError(number, tok_.line, tok_.column); }
+  [[noreturn]] void failAt(int32_t number, SourcePos pos) const {
+    SourceText::Place p = unit_->source->place(pos);
+    throw CompileError(number, p.line, p.column);
+  }
+  SourcePos here() const { return static_cast<SourcePos>(tok_.offset); }
 
   bool atStatementEnd() const {
     return tok_.type == Tok::Newline || tok_.type == Tok::Colon || tok_.type == Tok::End ||
@@ -116,160 +122,197 @@ class Parser {
   void skipSeparators() {
     while (tok_.type == Tok::Newline || tok_.type == Tok::Colon) advance();
   }
-  void skipNewlines() {
-    while (tok_.type == Tok::Newline) advance();
-  }
   void endOfStatement() {
     if (tok_.type == Tok::Newline || tok_.type == Tok::Colon || tok_.type == Tok::End) return;
     fail(cerr::ExpectedEndOfStatement);
   }
 
-  std::string identifier() {
+  const std::string* identifier() {
     if (tok_.type != Tok::Ident) fail(cerr::ExpectedIdentifier);
-    std::string n = std::move(tok_.text);
+    const std::string* n = unit_->intern(tok_.text);
     advance();
     return n;
   }
   // After '.' any word is a member name, keywords included.
-  std::string memberName() {
-    if (tok_.type == Tok::Ident) return identifier();
-    if (tok_.type == Tok::Keyword) {
-      std::string n = tok_.text;
+  const std::string* memberName() {
+    if (tok_.type == Tok::Ident || tok_.type == Tok::Keyword) {
+      const std::string* n = unit_->intern(tok_.text);
       advance();
       return n;
     }
     fail(cerr::ExpectedIdentifier);
   }
 
+  // One level of nesting: refused past the limit or when the thread's stack runs low.
   struct Nest {
     Parser& p;
-    explicit Nest(Parser& pp) : p(pp) {
-      if (++p.nesting_ > kMaxNesting) p.fail(cerr::OutOfMemory);
-    }
+    explicit Nest(Parser& pp) : p(pp) { p.enterLevel(1); }
     ~Nest() { --p.nesting_; }
   };
+  void enterLevel(int n) {
+    nesting_ += n;
+    if (nesting_ > kMaxNesting || stackExhausted(stackLimit_))
+      throw CompileError(cerr::OutOfMemory, "Nesting too deep", tok_.line, tok_.column);
+  }
+
+  // ---- nodes
+
+  Expr* make(ExprKind k, SourcePos pos) { return arena_.make<Expr>(k, pos); }
+  Expr* make(ExprKind k) { return make(k, here()); }
+  Stmt* stmt(StmtKind k, SourcePos pos) { return arena_.make<Stmt>(k, pos); }
+  ExprList list(const std::vector<Expr*>& v) { return ExprList{arena_.copy(v), static_cast<uint32_t>(v.size())}; }
+  Block block(const std::vector<Stmt*>& v) { return Block{arena_.copy(v), static_cast<uint32_t>(v.size())}; }
+
+  Expr* literal(Variant v, SourcePos pos) {
+    if (v.isString()) {
+      Expr* e = make(ExprKind::Text, pos);
+      e->text = textIndex(v.stringValue());
+      return e;
+    }
+    Expr* e = make(ExprKind::Literal, pos);
+    e->literal = unit_->value(std::move(v));
+    return e;
+  }
+  // Equal text literals share one entry, so a page repeating a piece of markup keeps it once.
+  uint32_t textIndex(const std::string& t) {
+    auto it = textIndex_.find(t);
+    if (it != textIndex_.end()) return it->second;
+    uint32_t i = unit_->addText(t);
+    textIndex_.emplace(t, i);
+    return i;
+  }
+
+  Expr* binary(Op op, Expr* l, Expr* r, SourcePos pos) {
+    Expr* e = make(ExprKind::Binary, pos);
+    e->op = op;
+    e->binary.left = l;
+    e->binary.right = r;
+    return e;
+  }
+  Expr* unary(Op op, Expr* x, SourcePos pos) {
+    Expr* e = make(ExprKind::Unary, pos);
+    e->op = op;
+    e->binary.left = x;
+    return e;
+  }
+  Expr* paren(Expr* x) {
+    if (x->kind == ExprKind::Missing) return x;
+    Expr* p = make(ExprKind::Paren, x->pos);
+    p->binary.left = x;
+    return p;
+  }
 
   // ---- expressions
 
-  ExprPtr make(ExprKind k) { return std::make_unique<Expr>(k, tok_.line, tok_.column); }
-
-  ExprPtr binary(Op op, ExprPtr l, ExprPtr r, int line, int col) {
-    auto e = std::make_unique<Expr>(ExprKind::Binary, line, col);
-    e->op = op;
-    e->a = std::move(l);
-    e->b = std::move(r);
-    checkDepth(e.get());
-    return e;
-  }
-  ExprPtr unary(Op op, ExprPtr x, int line, int col) {
-    auto e = std::make_unique<Expr>(ExprKind::Unary, line, col);
-    e->op = op;
-    e->a = std::move(x);
-    checkDepth(e.get());
-    return e;
-  }
-  void checkDepth(Expr* e) {
-    int d = 1;
-    if (e->a) d = std::max(d, depthOf(e->a.get()) + 1);
-    if (e->b) d = std::max(d, depthOf(e->b.get()) + 1);
-    for (auto& x : e->args) if (x) d = std::max(d, depthOf(x.get()) + 1);
-    if (d > kMaxExprDepth) fail(cerr::OutOfMemory);
-    e->depth = static_cast<uint16_t>(d);
-  }
-
-  ExprPtr parseExpr(int minPrec = 1) {
+  Expr* parseExpr(int minPrec = 1) {
     Nest n(*this);
-    ExprPtr left = parsePrefix();
-    return parseBinaryRest(std::move(left), minPrec);
+    Expr* left = parsePrefix();
+    return parseBinaryRest(left, minPrec);
   }
 
-  ExprPtr parseBinaryRest(ExprPtr left, int minPrec) {
+  // Operators of one precedence in a row become one chain node, evaluated left to right
+  // without recursion: a long "a" & "b" & ... costs no depth.
+  Expr* parseBinaryRest(Expr* left, int minPrec) {
     for (;;) {
       Op op;
       int p = precedence(tok_, op);
       if (p == 0 || p < minPrec) return left;
-      int line = tok_.line, col = tok_.column;
-      advance();
-      ExprPtr right = parsePrefix();
-      right = parseBinaryRest(std::move(right), p + 1);
-      left = binary(op, std::move(left), std::move(right), line, col);
+      SourcePos pos = here();
+      size_t mark = chainStack_.size();
+      for (;;) {
+        advance();
+        Expr* right = parsePrefix();
+        right = parseBinaryRest(right, p + 1);
+        chainStack_.push_back({op, right});
+        Op next;
+        if (precedence(tok_, next) != p) break;
+        op = next;
+      }
+      size_t n = chainStack_.size() - mark;
+      if (n == 1) {
+        left = binary(chainStack_.back().op, left, chainStack_.back().operand, pos);
+      } else {
+        Expr* c = make(ExprKind::Chain, pos);
+        c->chain.first = left;
+        c->chain.links = arena_.copy(std::span<const ChainLink>(chainStack_.data() + mark, n));
+        c->chain.count = static_cast<uint32_t>(n);
+        left = c;
+      }
+      chainStack_.resize(mark);
     }
   }
 
-  ExprPtr parsePrefix() {
-    Nest n(*this);
+  Expr* parsePrefix() {
     if (isKw(Kw::Not)) {
-      int line = tok_.line, col = tok_.column;
+      Nest n(*this);
+      SourcePos pos = here();
       advance();
-      ExprPtr x = parsePrefix();
-      x = parseBinaryRest(std::move(x), kNotPrecedence + 1);
-      return unary(Op::Not, std::move(x), line, col);
+      Expr* x = parsePrefix();
+      x = parseBinaryRest(x, kNotPrecedence + 1);
+      return unary(Op::Not, x, pos);
     }
     return parseSignedOperand();
   }
   // A sign binds tighter than '^': -2 ^ 2 is 4.
-  ExprPtr parseSignedOperand() {
-    Nest n(*this);
-    int line = tok_.line, col = tok_.column;
-    if (tok_.type == Tok::Minus) {
+  Expr* parseSignedOperand() {
+    SourcePos pos = here();
+    if (tok_.type == Tok::Minus || tok_.type == Tok::Plus) {
+      Nest n(*this);
+      bool minus = tok_.type == Tok::Minus;
       advance();
-      return unary(Op::Neg, parseSignedOperand(), line, col);
-    }
-    if (tok_.type == Tok::Plus) {
-      advance();
-      return parseSignedOperand();
+      Expr* x = parseSignedOperand();
+      return minus ? unary(Op::Neg, x, pos) : x;
     }
     if (isKw(Kw::Not)) return parsePrefix();
     return parsePostfix();
   }
 
-  ExprPtr literal(Variant v) {
-    ExprPtr e = make(ExprKind::Literal);
-    e->value = std::move(v);
-    advance();
-    return e;
-  }
-
-  ExprPtr parsePrimary() {
+  Expr* parsePrimary() {
+    SourcePos pos = here();
     switch (tok_.type) {
-      case Tok::Number: case Tok::Date: return literal(tok_.value);
-      case Tok::String: return literal(Variant(std::string(tok_.text)));
-      case Tok::LParen: {
-        ExprPtr e = make(ExprKind::Paren);
+      case Tok::Number: case Tok::Date: {
+        Variant v = tok_.value;
         advance();
-        e->a = parseExpr();
+        return literal(std::move(v), pos);
+      }
+      case Tok::String: {
+        Expr* e = make(ExprKind::Text, pos);
+        e->text = textIndex(tok_.text);
+        advance();
+        return e;
+      }
+      case Tok::LParen: {
+        Expr* e = make(ExprKind::Paren, pos);
+        advance();
+        e->binary.left = parseExpr();
         expect(Tok::RParen, cerr::ExpectedRParen);
-        checkDepth(e.get());
         return e;
       }
       case Tok::Dot: {
         // A member of the object of the enclosing With.
-        ExprPtr e = make(ExprKind::Member);
+        Expr* e = make(ExprKind::Member, pos);
         advance();
-        e->name = memberName();
+        e->member.id = memberName();
+        e->member.object = nullptr;
         return e;
       }
       case Tok::Ident: {
-        ExprPtr e = make(ExprKind::Name);
-        e->name = identifier();
+        Expr* e = make(ExprKind::Name, pos);
+        e->name.id = identifier();
         return e;
       }
       case Tok::Keyword:
         switch (tok_.kw) {
-          case Kw::True: return literal(Variant(true));
-          case Kw::False: return literal(Variant(false));
-          case Kw::Empty: return literal(Variant());
-          case Kw::Null: return literal(Variant::null());
-          case Kw::Nothing: return literal(Variant::nothing());
-          case Kw::Me: {
-            ExprPtr e = make(ExprKind::Me);
-            advance();
-            return e;
-          }
+          case Kw::True: advance(); return literal(Variant(true), pos);
+          case Kw::False: advance(); return literal(Variant(false), pos);
+          case Kw::Empty: advance(); return literal(Variant(), pos);
+          case Kw::Null: advance(); return literal(Variant::null(), pos);
+          case Kw::Nothing: advance(); return literal(Variant::nothing(), pos);
+          case Kw::Me: advance(); return make(ExprKind::Me, pos);
           case Kw::New: {
-            ExprPtr e = make(ExprKind::New);
             advance();
-            e->name = identifier();
+            Expr* e = make(ExprKind::New, pos);
+            e->newObject.id = identifier();
             return e;
           }
           default: break;
@@ -280,48 +323,61 @@ class Parser {
   }
 
   // Arguments inside parentheses; an empty place is an omitted argument.
-  void parseParenArgs(std::vector<ExprPtr>& args) {
+  ExprList parseParenArgs() {
     advance();  // '('
-    if (accept(Tok::RParen)) return;
+    std::vector<Expr*> args;
+    if (accept(Tok::RParen)) return ExprList{nullptr, 0};
     for (;;) {
       if (tok_.type == Tok::Comma || tok_.type == Tok::RParen) args.push_back(make(ExprKind::Missing));
       else args.push_back(parseExpr());
       if (accept(Tok::Comma)) continue;
       expect(Tok::RParen, cerr::ExpectedRParen);
-      return;
+      return list(args);
     }
   }
 
-  ExprPtr parsePostfix() {
-    ExprPtr e = parsePrimary();
+  // A primary with its members and argument lists: a.b(1).c. Each link is a level of nesting
+  // (running it recurses through the links).
+  Expr* parsePostfix() {
+    Expr* e = parsePrimary();
+    int links = 0;
+    struct Restore {
+      Parser& p;
+      int& links;
+      ~Restore() { p.nesting_ -= links; }
+    } restore{*this, links};
     for (;;) {
       if (tok_.type == Tok::Dot && !tok_.spaceBefore) {
         if (e->kind != ExprKind::Name && e->kind != ExprKind::Member && e->kind != ExprKind::Call &&
             e->kind != ExprKind::Me && e->kind != ExprKind::Paren)
           return e;
-        ExprPtr m = make(ExprKind::Member);
+        ++links;
+        enterLevel(1);
+        Expr* m = make(ExprKind::Member);
         advance();
-        m->name = memberName();
-        m->a = std::move(e);
-        checkDepth(m.get());
-        e = std::move(m);
+        m->member.id = memberName();
+        m->member.object = e;
+        e = m;
       } else if (tok_.type == Tok::LParen) {
         if (e->kind != ExprKind::Name && e->kind != ExprKind::Member && e->kind != ExprKind::Call) return e;
-        ExprPtr c = make(ExprKind::Call);
-        parseParenArgs(c->args);
-        c->a = std::move(e);
-        checkDepth(c.get());
-        e = std::move(c);
+        ++links;
+        enterLevel(1);
+        Expr* c = make(ExprKind::Call, e->pos);
+        ExprList args = parseParenArgs();
+        c->call.callee = e;
+        c->call.args = args.items;
+        c->call.count = args.count;
+        e = c;
       } else {
         return e;
       }
     }
   }
 
-  // ---- statements
+  // ---- declarations
 
   // Declarations that only appear at module level (procedures, classes, Public/Private).
-  bool parseModuleItem(Context& ctx) {
+  bool parseModuleItem(Context& ctx, std::vector<Stmt*>& out) {
     if (isKw(Kw::Sub) || isKw(Kw::Function)) {
       parseProcedure(ctx, true, false);
       return true;
@@ -341,82 +397,89 @@ class Parser {
         fail(cerr::MustBeInsideClass);
       } else if (accept(Kw::Const)) {
         parseConstList(nullptr);
-      } else {
-        parseGlobalDims();
+      } else if (Stmt* s = parseGlobalDims()) {
+        out.push_back(s);
       }
       return true;
     }
     return false;
   }
 
-  void parseGlobalDims() {
+  // Module-level Dim: declares the names; arrays get a statement that makes them when it runs.
+  Stmt* parseGlobalDims() {
+    SourcePos pos = here();
+    std::vector<DimItem> arrays;
     for (;;) {
-      DimItem item = parseDimItem();
+      DimItem item = parseDimItem(true);
       GlobalDecl g;
-      g.name = item.name;
-      g.line = item.line;
-      g.column = item.column;
-      g.isArray = item.isArray;
-      g.upper = constantBounds(item);
+      g.name = *item.id;
+      g.pos = item.pos;
       unit_->globals.push_back(std::move(g));
+      if (item.isArray) arrays.push_back(item);
       if (!accept(Tok::Comma)) break;
     }
+    if (arrays.empty()) return nullptr;
+    Stmt* s = stmt(StmtKind::Dim, pos);
+    s->dims.items = arena_.copy(arrays);
+    s->dims.count = static_cast<uint32_t>(arrays.size());
+    return s;
   }
 
-  DimItem parseDimItem() {
-    DimItem item;
-    item.line = tok_.line;
-    item.column = tok_.column;
-    item.name = identifier();
+  // name or name(bounds); with `constant`, the bounds must be integer constants (Dim).
+  DimItem parseDimItem(bool constant) {
+    DimItem item{};
+    item.pos = here();
+    item.id = identifier();
     if (tok_.type == Tok::LParen) {
       item.isArray = true;
       advance();
+      std::vector<Expr*> bounds;
       if (!accept(Tok::RParen)) {
         for (;;) {
-          item.bounds.push_back(parseExpr());
+          bounds.push_back(constant ? constantBound() : parseExpr());
           if (accept(Tok::Comma)) continue;
           expect(Tok::RParen, cerr::ExpectedRParen);
           break;
         }
       }
+      item.bounds = list(bounds);
     }
     return item;
   }
 
-  // Dim sizes must be integer constants.
-  std::vector<int32_t> constantBounds(const DimItem& item) {
-    std::vector<int32_t> out;
-    for (const ExprPtr& b : item.bounds) {
-      const Expr* e = b.get();
-      bool neg = false;
-      if (e->kind == ExprKind::Unary && e->op == Op::Neg) { neg = true; e = e->a.get(); }
-      if (e->kind != ExprKind::Literal || !e->value.isNumeric())
-        throw CompileError(cerr::ExpectedInteger, b->line, b->column);
-      int32_t v;
-      try {
-        v = toLong(e->value);
-      } catch (const AutoError&) {
-        throw CompileError(cerr::ExpectedInteger, b->line, b->column);
-      }
-      out.push_back(neg ? -v : v);
+  // A Dim size: an integer constant, kept as a Long literal.
+  Expr* constantBound() {
+    SourcePos pos = here();
+    Expr* b = parseExpr();
+    const Expr* e = b;
+    bool neg = false;
+    if (e->kind == ExprKind::Unary && e->op == Op::Neg) {
+      neg = true;
+      e = e->binary.left;
     }
-    return out;
+    if (e->kind != ExprKind::Literal || !e->literal->isNumeric()) failAt(cerr::ExpectedInteger, pos);
+    int32_t v;
+    try {
+      v = toLong(*e->literal);
+    } catch (const AutoError&) {
+      failAt(cerr::ExpectedInteger, pos);
+    }
+    return literal(Variant(neg ? -v : v), pos);
   }
 
   // Const a = literal [, b = literal]; at module level (proc null) they become globals.
   void parseConstList(Procedure* proc) {
     for (;;) {
-      int line = tok_.line, column = tok_.column;
-      std::string name = identifier();
+      SourcePos pos = here();
+      const std::string* name = identifier();
       expect(Tok::Eq, cerr::ExpectedEquals);
       Variant v = constantValue();
       if (proc) {
-        pendingConsts_.push_back({std::move(name), std::move(v)});
+        proc->constants.push_back({*name, std::move(v)});
       } else {
         GlobalDecl g;
-        g.name = std::move(name);
-        g.line = line;
-        g.column = column;
+        g.name = *name;
+        g.pos = pos;
         g.isConst = true;
         g.constValue = std::move(v);
         unit_->globals.push_back(std::move(g));
@@ -466,7 +529,7 @@ class Parser {
       Param prm;
       if (accept(Kw::ByVal)) prm.byVal = true;
       else accept(Kw::ByRef);
-      prm.name = identifier();
+      prm.name = *identifier();
       if (accept(Tok::LParen)) expect(Tok::RParen, cerr::ExpectedRParen);
       p.params.push_back(std::move(prm));
       if (accept(Tok::Comma)) continue;
@@ -475,13 +538,14 @@ class Parser {
     }
   }
 
-  Ref<Procedure> parseProcedure(Context& outer, bool isPublic, bool isDefault) {
-    auto p = makeRef<Procedure>();
-    p->line = tok_.line;
-    p->column = tok_.column;
+  Procedure* parseProcedure(Context& outer, bool isPublic, bool isDefault) {
+    auto owned = std::make_unique<Procedure>();
+    Procedure* p = owned.get();
+    p->pos = here();
     p->isPublic = isPublic;
     p->isDefault = isDefault;
-    p->source = unit_->source;
+    p->unit = unit_.get();
+    p->owner = outer.cls;
     Kw endKw;
     if (accept(Kw::Sub)) {
       p->kind = ProcKind::Sub;
@@ -498,7 +562,7 @@ class Parser {
       else fail(cerr::ExpectedLetSetGet);
       endKw = Kw::Property;
     }
-    p->name = identifier();
+    p->name = *identifier();
     parseParams(*p);
     if ((p->kind == ProcKind::PropertyLet || p->kind == ProcKind::PropertySet) && p->params.empty())
       fail(cerr::PropertyNeedsArgument);
@@ -507,46 +571,28 @@ class Parser {
     endOfStatement();
 
     Context ctx;
-    ctx.proc = p.get();
+    ctx.proc = p;
     ctx.cls = outer.cls;
-    auto saved = std::move(pendingConsts_);
-    pendingConsts_.clear();
     p->body = parseBlock(ctx);
     if (!isKw(Kw::End)) fail(cerr::ExpectedEnd);
     advance();
     if (!accept(endKw)) {
       fail(endKw == Kw::Sub ? cerr::ExpectedSub : endKw == Kw::Function ? cerr::ExpectedFunction : cerr::ExpectedProperty);
     }
-    // Constants of a procedure become leading statements that the resolver turns into values.
-    if (!pendingConsts_.empty()) {
-      Block consts;
-      for (auto& [name, v] : pendingConsts_) {
-        auto s = std::make_unique<Stmt>(StmtKind::Dim, p->line, p->column);
-        DimItem item;
-        item.name = name;
-        item.bind.kind = BindKind::Const;
-        auto lit = std::make_unique<Expr>(ExprKind::Literal, p->line, p->column);
-        lit->value = v;
-        item.bounds.push_back(std::move(lit));
-        s->items.push_back(std::move(item));
-        consts.push_back(std::move(s));
-      }
-      for (auto& s : p->body) consts.push_back(std::move(s));
-      p->body = std::move(consts);
-    }
-    pendingConsts_ = std::move(saved);
-    if (!outer.cls) unit_->procs.push_back(p);
+    if (outer.cls) outer.cls->procs.push_back(std::move(owned));
+    else unit_->procs.push_back(std::move(owned));
     return p;
   }
 
   void parseClass() {
     advance();  // Class
-    auto cls = makeRef<ClassDecl>();
-    cls->line = tok_.line;
-    cls->name = identifier();
+    auto owned = std::make_unique<ClassDecl>();
+    ClassDecl* cls = owned.get();
+    cls->pos = here();
+    cls->name = *identifier();
     endOfStatement();
     Context ctx;
-    ctx.cls = cls.get();
+    ctx.cls = cls;
     for (;;) {
       skipSeparators();
       if (isKw(Kw::End)) {
@@ -568,19 +614,17 @@ class Parser {
         if (!isKw(Kw::Sub) && !isKw(Kw::Function) && !isKw(Kw::Property)) fail(cerr::DefaultOnlyOnProcedures);
       }
       if (isKw(Kw::Sub) || isKw(Kw::Function) || isKw(Kw::Property)) {
-        Ref<Procedure> p = parseProcedure(ctx, isPublic, isDefault);
-        p->owner = cls.get();
-        cls->procs.push_back(p);
+        parseProcedure(ctx, isPublic, isDefault);
       } else if (isKw(Kw::Dim) || visibility) {
         if (!visibility) advance();
         if (isKw(Kw::Const)) fail(cerr::ExpectedStatement);
         for (;;) {
-          DimItem item = parseDimItem();
+          DimItem item = parseDimItem(true);
           FieldDecl f;
-          f.name = item.name;
+          f.name = *item.id;
           f.isPublic = isPublic;
           f.isArray = item.isArray;
-          f.upper = constantBounds(item);
+          for (const Expr* b : item.bounds) f.upper.push_back(b->literal->longValue());
           cls->fields.push_back(std::move(f));
           if (!accept(Tok::Comma)) break;
         }
@@ -589,8 +633,10 @@ class Parser {
       }
       endOfStatement();
     }
-    unit_->classes.push_back(cls);
+    unit_->classes.push_back(std::move(owned));
   }
+
+  // ---- statements
 
   static bool blockEnd(const Token& t) {
     if (t.type == Tok::End) return true;
@@ -604,91 +650,81 @@ class Parser {
 
   Block parseBlock(Context& ctx) {
     Nest n(*this);
-    Block b;
+    std::vector<Stmt*> b;
     for (;;) {
       skipSeparators();
-      if (blockEnd(tok_)) return b;
-      StmtPtr s = parseStatement(ctx);
-      if (s) b.push_back(std::move(s));
+      if (blockEnd(tok_)) return block(b);
+      if (Stmt* s = parseStatement(ctx)) b.push_back(s);
       endOfStatement();
     }
   }
 
-  StmtPtr stmt(StmtKind k, int line, int col) { return std::make_unique<Stmt>(k, line, col); }
-
-  StmtPtr parseStatement(Context& ctx) {
-    Nest n(*this);
-    int line = tok_.line, col = tok_.column;
+  Stmt* parseStatement(Context& ctx) {
+    SourcePos pos = here();
     if (tok_.type == Tok::Keyword || (tok_.type == Tok::Ident && tok_.kw != Kw::None && tok_.kw != Kw::Default &&
                                       tok_.kw != Kw::Step && tok_.kw != Kw::Explicit && tok_.kw != Kw::Error)) {
       switch (tok_.kw) {
-        case Kw::Dim: {
-          advance();
-          return parseDim(ctx, line, col);
-        }
+        case Kw::Dim: advance(); return parseDim(ctx, pos);
         case Kw::Public: case Kw::Private:
           if (ctx.proc) fail(cerr::ExpectedStatement);
           break;
-        case Kw::Const: {
+        case Kw::Const:
           advance();
-          if (!ctx.proc) {
-            parseConstList(nullptr);
-            return nullptr;
-          }
           parseConstList(ctx.proc);
           return nullptr;
-        }
-        case Kw::ReDim: return parseReDim(line, col);
+        case Kw::ReDim: return parseReDim(pos);
         case Kw::Erase: {
           advance();
-          auto s = stmt(StmtKind::Erase, line, col);
+          std::vector<DimItem> items;
           for (;;) {
-            DimItem item;
-            item.line = tok_.line;
-            item.column = tok_.column;
-            item.name = identifier();
-            s->items.push_back(std::move(item));
+            DimItem item{};
+            item.pos = here();
+            item.id = identifier();
+            items.push_back(item);
             if (!accept(Tok::Comma)) break;
           }
+          Stmt* s = stmt(StmtKind::Erase, pos);
+          s->dims.items = arena_.copy(items);
+          s->dims.count = static_cast<uint32_t>(items.size());
           return s;
         }
         case Kw::Set: {
           advance();
-          auto s = stmt(StmtKind::Set, line, col);
-          s->target = parsePostfix();
-          checkAssignable(*s->target);
+          Stmt* s = stmt(StmtKind::Set, pos);
+          s->assign.target = parsePostfix();
+          checkAssignable(*s->assign.target);
           expect(Tok::Eq, cerr::ExpectedEquals);
-          s->value = parseExpr();
+          s->assign.value = parseExpr();
           return s;
         }
         case Kw::Call: {
           advance();
-          auto s = stmt(StmtKind::Call, line, col);
-          s->target = parsePostfix();
-          if (s->target->kind != ExprKind::Name && s->target->kind != ExprKind::Member && s->target->kind != ExprKind::Call)
-            fail(cerr::ExpectedIdentifier);
+          Stmt* s = stmt(StmtKind::Call, pos);
+          s->call.target = parsePostfix();
+          ExprKind k = s->call.target->kind;
+          if (k != ExprKind::Name && k != ExprKind::Member && k != ExprKind::Call) fail(cerr::ExpectedIdentifier);
           return s;
         }
-        case Kw::If: return parseIf(ctx, line, col);
-        case Kw::Select: return parseSelect(ctx, line, col);
-        case Kw::For: return parseFor(ctx, line, col);
-        case Kw::Do: return parseDo(ctx, line, col);
+        case Kw::If: return parseIf(ctx, pos);
+        case Kw::Select: return parseSelect(ctx, pos);
+        case Kw::For: return parseFor(ctx, pos);
+        case Kw::Do: return parseDo(ctx, pos);
         case Kw::While: {
           advance();
-          auto s = stmt(StmtKind::While, line, col);
-          s->value = parseExpr();
+          Stmt* s = stmt(StmtKind::While, pos);
+          s->whileLoop.condition = parseExpr();
           endOfStatement();
-          s->blocks.push_back(parseBlock(ctx));
+          s->whileLoop.body = parseBlock(ctx);
           expect(Kw::Wend, cerr::ExpectedWend);
           return s;
         }
-        case Kw::Exit: return parseExit(ctx, line, col);
+        case Kw::Exit: return parseExit(ctx, pos);
         case Kw::With: {
           advance();
-          auto s = stmt(StmtKind::With, line, col);
-          s->target = parseExpr();
+          Stmt* s = stmt(StmtKind::With, pos);
+          s->with.object = parseExpr();
           endOfStatement();
-          s->blocks.push_back(parseBlock(ctx));
+          s->with.body = parseBlock(ctx);
           expect(Kw::End, cerr::ExpectedEnd);
           expect(Kw::With, cerr::ExpectedWith);
           return s;
@@ -698,18 +734,18 @@ class Parser {
           expect(Kw::Error, cerr::Syntax);
           if (accept(Kw::Resume)) {
             expect(Kw::Next, cerr::Syntax);
-            return stmt(StmtKind::OnErrorResumeNext, line, col);
+            return stmt(StmtKind::OnErrorResumeNext, pos);
           }
           expect(Kw::GoTo, cerr::Syntax);
           if (tok_.type != Tok::Number || !tok_.value.sameAs(Variant(int16_t{0}))) fail(cerr::Syntax);
           advance();
-          return stmt(StmtKind::OnErrorGoto0, line, col);
+          return stmt(StmtKind::OnErrorGoto0, pos);
         }
-        case Kw::Stop: advance(); return stmt(StmtKind::Nop, line, col);
+        case Kw::Stop: advance(); return stmt(StmtKind::Nop, pos);
         case Kw::Randomize: {
           advance();
-          auto s = stmt(StmtKind::Randomize, line, col);
-          if (!atStatementEnd()) s->from = parseExpr();
+          Stmt* s = stmt(StmtKind::Randomize, pos);
+          s->seed = atStatementEnd() ? nullptr : parseExpr();
           return s;
         }
         case Kw::Sub: case Kw::Function: case Kw::Class: case Kw::Property:
@@ -722,70 +758,73 @@ class Parser {
       }
     }
     if (tok_.type != Tok::Ident && tok_.type != Tok::Dot && !isKw(Kw::Me)) fail(cerr::ExpectedStatement);
-    return parseAssignOrCall(line, col);
+    return parseAssignOrCall(pos);
   }
 
   void checkAssignable(const Expr& e) {
     if (e.kind == ExprKind::Name || e.kind == ExprKind::Member) return;
-    if (e.kind == ExprKind::Call && e.a->kind != ExprKind::Me) return;
-    throw CompileError(cerr::ExpectedIdentifier, e.line, e.column);
+    if (e.kind == ExprKind::Call && e.call.callee->kind != ExprKind::Me) return;
+    failAt(cerr::ExpectedIdentifier, e.pos);
   }
 
-  StmtPtr parseAssignOrCall(int line, int col) {
-    ExprPtr lhs = parsePostfix();
+  Stmt* parseAssignOrCall(SourcePos pos) {
+    Expr* lhs = parsePostfix();
     if (tok_.type == Tok::Eq) {
       checkAssignable(*lhs);
       advance();
-      auto s = stmt(StmtKind::Assign, line, col);
-      s->target = std::move(lhs);
-      s->value = parseExpr();
+      Stmt* s = stmt(StmtKind::Assign, pos);
+      s->assign.target = lhs;
+      s->assign.value = parseExpr();
       return s;
     }
     if (lhs->kind == ExprKind::Me) fail(cerr::InvalidMe);
-    auto s = stmt(StmtKind::Call, line, col);
+    Stmt* s = stmt(StmtKind::Call, pos);
     if (atStatementEnd()) {
       if (lhs->kind == ExprKind::Call) {
         // f(x) as a statement passes x in parentheses, that is by value; f(x, y) is an error.
-        if (lhs->args.size() > 1) throw CompileError(cerr::CannotUseParens, tok_.line, tok_.column);
-        if (lhs->args.size() == 1) lhs->args[0] = paren(std::move(lhs->args[0]));
+        if (lhs->call.count > 1) throw CompileError(cerr::CannotUseParens, tok_.line, tok_.column);
+        if (lhs->call.count == 1) {
+          Expr* only = paren(lhs->call.args[0]);
+          lhs->call.args = arena_.copy(std::span<Expr* const>(&only, 1));
+        }
       }
-      s->target = std::move(lhs);
+      s->call.target = lhs;
       return s;
     }
-    auto call = std::make_unique<Expr>(ExprKind::Call, lhs->line, lhs->column);
-    if (lhs->kind == ExprKind::Call && lhs->args.size() == 1 && lhs->args[0]->kind != ExprKind::Missing) {
+    Expr* call = make(ExprKind::Call, lhs->pos);
+    std::vector<Expr*> args;
+    if (lhs->kind == ExprKind::Call && lhs->call.count == 1 && lhs->call.args[0]->kind != ExprKind::Missing) {
       // "f (a) + 1, b": the parenthesised part opens the first argument.
-      ExprPtr first = paren(std::move(lhs->args[0]));
-      first = parseBinaryRest(std::move(first), 1);
-      call->a = std::move(lhs->a);
-      call->args.push_back(std::move(first));
+      Expr* first = paren(lhs->call.args[0]);
+      first = parseBinaryRest(first, 1);
+      call->call.callee = lhs->call.callee;
+      args.push_back(first);
       if (!atStatementEnd()) {
         expect(Tok::Comma, cerr::ExpectedEndOfStatement);
-        parseBareArgs(call->args);
+        parseBareArgs(args);
       }
     } else {
-      call->a = std::move(lhs);
-      parseBareArgs(call->args);
+      call->call.callee = lhs;
+      parseBareArgs(args);
     }
-    checkDepth(call.get());
-    s->target = std::move(call);
+    ExprList l = list(args);
+    call->call.args = l.items;
+    call->call.count = l.count;
+    s->call.target = call;
     return s;
   }
 
-  ExprPtr paren(ExprPtr x) {
-    if (x->kind == ExprKind::Missing) return x;
-    auto p = std::make_unique<Expr>(ExprKind::Paren, x->line, x->column);
-    p->a = std::move(x);
-    checkDepth(p.get());
-    return p;
-  }
-
   // Arguments of a call statement written without parentheses: "f a, , b".
-  void parseBareArgs(std::vector<ExprPtr>& args) {
+  void parseBareArgs(std::vector<Expr*>& args) {
     for (;;) {
-      if (tok_.type == Tok::Comma) args.push_back(make(ExprKind::Missing));
-      else if (atStatementEnd()) { args.push_back(make(ExprKind::Missing)); return; }
-      else args.push_back(parseExpr());
+      if (tok_.type == Tok::Comma) {
+        args.push_back(make(ExprKind::Missing));
+      } else if (atStatementEnd()) {
+        args.push_back(make(ExprKind::Missing));
+        return;
+      } else {
+        args.push_back(parseExpr());
+      }
       if (!accept(Tok::Comma)) {
         if (!atStatementEnd()) fail(cerr::ExpectedEndOfStatement);
         return;
@@ -793,169 +832,190 @@ class Parser {
     }
   }
 
-  StmtPtr parseDim(Context& ctx, int line, int col) {
-    if (!ctx.proc && !ctx.cls) {
-      parseGlobalDims();
-      return nullptr;
-    }
-    auto s = stmt(StmtKind::Dim, line, col);
+  Stmt* parseDim(Context& ctx, SourcePos pos) {
+    if (!ctx.proc && !ctx.cls) return parseGlobalDims();
+    std::vector<DimItem> items;
     for (;;) {
-      DimItem item = parseDimItem();
-      std::vector<int32_t> upper = constantBounds(item);
-      item.bounds.clear();
-      for (int32_t u : upper) {
-        auto lit = std::make_unique<Expr>(ExprKind::Literal, item.line, item.column);
-        lit->value = Variant(u);
-        item.bounds.push_back(std::move(lit));
-      }
-      s->items.push_back(std::move(item));
+      items.push_back(parseDimItem(true));
       if (!accept(Tok::Comma)) break;
     }
+    Stmt* s = stmt(StmtKind::Dim, pos);
+    s->dims.items = arena_.copy(items);
+    s->dims.count = static_cast<uint32_t>(items.size());
     return s;
   }
 
-  StmtPtr parseReDim(int line, int col) {
+  Stmt* parseReDim(SourcePos pos) {
     advance();
-    auto s = stmt(StmtKind::ReDim, line, col);
-    s->flag = accept(Kw::Preserve);
+    Stmt* s = stmt(StmtKind::ReDim, pos);
+    s->dims.preserve = accept(Kw::Preserve);
+    std::vector<DimItem> items;
     for (;;) {
-      DimItem item;
-      item.line = tok_.line;
-      item.column = tok_.column;
-      item.name = identifier();
+      SourcePos at = here();
+      const std::string* id = identifier();
+      if (tok_.type != Tok::LParen) fail(cerr::ExpectedLParen);
+      DimItem item{};
+      item.pos = at;
+      item.id = id;
       item.isArray = true;
-      expect(Tok::LParen, cerr::ExpectedLParen);
+      advance();
+      std::vector<Expr*> bounds;
       for (;;) {
-        item.bounds.push_back(parseExpr());
+        bounds.push_back(parseExpr());
         if (accept(Tok::Comma)) continue;
         expect(Tok::RParen, cerr::ExpectedRParen);
         break;
       }
-      s->items.push_back(std::move(item));
+      item.bounds = list(bounds);
+      items.push_back(item);
       if (!accept(Tok::Comma)) break;
     }
+    s->dims.items = arena_.copy(items);
+    s->dims.count = static_cast<uint32_t>(items.size());
     return s;
   }
 
   // Statements of a single-line If branch: "If c Then a : b Else d".
   Block parseInlineStatements(Context& ctx) {
-    Block b;
+    Nest n(*this);
+    std::vector<Stmt*> b;
     for (;;) {
-      if (tok_.type == Tok::Newline || tok_.type == Tok::End || isKw(Kw::Else) || isKw(Kw::End)) return b;
-      if (tok_.type == Tok::Colon) { advance(); continue; }
-      StmtPtr s = parseStatement(ctx);
-      if (s) b.push_back(std::move(s));
+      if (tok_.type == Tok::Newline || tok_.type == Tok::End || isKw(Kw::Else) || isKw(Kw::End)) return block(b);
+      if (tok_.type == Tok::Colon) {
+        advance();
+        continue;
+      }
+      if (Stmt* s = parseStatement(ctx)) b.push_back(s);
       if (!(tok_.type == Tok::Colon || tok_.type == Tok::Newline || tok_.type == Tok::End || isKw(Kw::Else) ||
             isKw(Kw::End)))
         fail(cerr::ExpectedEndOfStatement);
     }
   }
 
-  StmtPtr parseIf(Context& ctx, int line, int col) {
+  Stmt* finishIf(Stmt* s, std::vector<IfArm>& arms) {
+    s->ifs.arms = arena_.copy(arms);
+    s->ifs.count = static_cast<uint32_t>(arms.size());
+    return s;
+  }
+
+  Stmt* parseIf(Context& ctx, SourcePos pos) {
     advance();
-    auto s = stmt(StmtKind::If, line, col);
-    s->conds.push_back(parseExpr());
+    Stmt* s = stmt(StmtKind::If, pos);
+    std::vector<IfArm> arms;
+    IfArm first{};
+    first.condition = parseExpr();
     expect(Kw::Then, cerr::ExpectedThen);
     if (tok_.type != Tok::Newline && tok_.type != Tok::End) {
-      s->blocks.push_back(parseInlineStatements(ctx));
+      first.body = parseInlineStatements(ctx);
+      arms.push_back(first);
       if (accept(Kw::Else)) {
-        s->flag = true;
-        s->blocks.push_back(parseInlineStatements(ctx));
+        s->ifs.hasElse = true;
+        s->ifs.elseBody = parseInlineStatements(ctx);
       }
       // "End If" may close a single-line If on the same line.
       if (isKw(Kw::End)) {
         advance();
         expect(Kw::If, cerr::ExpectedIf);
       }
-      return s;
+      return finishIf(s, arms);
     }
-    s->blocks.push_back(parseBlock(ctx));
+    first.body = parseBlock(ctx);
+    arms.push_back(first);
     for (;;) {
       if (accept(Kw::ElseIf)) {
-        s->conds.push_back(parseExpr());
+        IfArm arm{};
+        arm.condition = parseExpr();
         expect(Kw::Then, cerr::ExpectedThen);
         if (tok_.type != Tok::Newline && tok_.type != Tok::Colon && tok_.type != Tok::End) {
           // "ElseIf c Then stmt" on one line, the block going on below.
-          Block b;
-          StmtPtr st = parseStatement(ctx);
-          if (st) b.push_back(std::move(st));
+          std::vector<Stmt*> b;
+          if (Stmt* st = parseStatement(ctx)) b.push_back(st);
           Block rest = parseBlock(ctx);
-          for (auto& r : rest) b.push_back(std::move(r));
-          s->blocks.push_back(std::move(b));
+          for (Stmt* r : rest) b.push_back(r);
+          arm.body = block(b);
         } else {
-          s->blocks.push_back(parseBlock(ctx));
+          arm.body = parseBlock(ctx);
         }
+        arms.push_back(arm);
         continue;
       }
       if (accept(Kw::Else)) {
-        s->flag = true;
-        s->blocks.push_back(parseBlock(ctx));
+        s->ifs.hasElse = true;
+        s->ifs.elseBody = parseBlock(ctx);
       }
       break;
     }
     if (!isKw(Kw::End)) fail(cerr::ExpectedEnd);
     advance();
     expect(Kw::If, cerr::ExpectedIf);
-    return s;
+    return finishIf(s, arms);
   }
 
-  StmtPtr parseSelect(Context& ctx, int line, int col) {
+  Stmt* parseSelect(Context& ctx, SourcePos pos) {
     advance();
     expect(Kw::Case, cerr::ExpectedCase);
-    auto s = stmt(StmtKind::Select, line, col);
-    s->value = parseExpr();
+    Stmt* s = stmt(StmtKind::Select, pos);
+    s->select.subject = parseExpr();
     endOfStatement();
     skipSeparators();
+    std::vector<CaseArm> arms;
     bool sawElse = false;
     while (isKw(Kw::Case)) {
       if (sawElse) fail(cerr::ExpectedEnd);
       advance();
-      std::vector<ExprPtr> values;
+      CaseArm arm{};
       if (accept(Kw::Else)) {
         sawElse = true;
+        arm.isElse = true;
       } else {
+        std::vector<Expr*> values;
         for (;;) {
           values.push_back(parseExpr());
           if (!accept(Tok::Comma)) break;
         }
+        arm.values = list(values);
         endOfStatement();
       }
-      s->cases.push_back(std::move(values));
-      s->blocks.push_back(parseBlock(ctx));
+      arm.body = parseBlock(ctx);
+      arms.push_back(arm);
     }
     if (!isKw(Kw::End)) fail(cerr::ExpectedEnd);
     advance();
     expect(Kw::Select, cerr::ExpectedSelect);
+    s->select.arms = arena_.copy(arms);
+    s->select.count = static_cast<uint32_t>(arms.size());
     return s;
   }
 
-  StmtPtr parseFor(Context& ctx, int line, int col) {
+  Stmt* parseFor(Context& ctx, SourcePos pos) {
     advance();
     if (accept(Kw::Each)) {
-      auto s = stmt(StmtKind::ForEach, line, col);
-      s->target = make(ExprKind::Name);
-      s->target->name = identifier();
+      Stmt* s = stmt(StmtKind::ForEach, pos);
+      Expr* var = make(ExprKind::Name);
+      var->name.id = identifier();
+      s->forEach.var = var;
       expect(Kw::In, cerr::ExpectedIn);
-      s->value = parseExpr();
+      s->forEach.collection = parseExpr();
       endOfStatement();
       ++ctx.forDepth;
-      s->blocks.push_back(parseBlock(ctx));
+      s->forEach.body = parseBlock(ctx);
       --ctx.forDepth;
       closeNext();
       return s;
     }
-    auto s = stmt(StmtKind::For, line, col);
+    Stmt* s = stmt(StmtKind::For, pos);
     if (tok_.type != Tok::Ident) fail(cerr::InvalidForVariable);
-    s->target = make(ExprKind::Name);
-    s->target->name = identifier();
+    Expr* var = make(ExprKind::Name);
+    var->name.id = identifier();
+    s->forLoop.var = var;
     expect(Tok::Eq, cerr::ExpectedEquals);
-    s->from = parseExpr();
+    s->forLoop.from = parseExpr();
     expect(Kw::To, cerr::ExpectedTo);
-    s->to = parseExpr();
-    if (accept(Kw::Step)) s->step = parseExpr();
+    s->forLoop.to = parseExpr();
+    s->forLoop.step = accept(Kw::Step) ? parseExpr() : nullptr;
     endOfStatement();
     ++ctx.forDepth;
-    s->blocks.push_back(parseBlock(ctx));
+    s->forLoop.body = parseBlock(ctx);
     --ctx.forDepth;
     closeNext();
     return s;
@@ -966,34 +1026,32 @@ class Parser {
     if (tok_.type == Tok::Ident) advance();  // "Next i"
   }
 
-  StmtPtr parseDo(Context& ctx, int line, int col) {
+  Stmt* parseDo(Context& ctx, SourcePos pos) {
     advance();
-    auto s = stmt(StmtKind::Do, line, col);
+    Stmt* s = stmt(StmtKind::Do, pos);
     if (isKw(Kw::While) || isKw(Kw::Until)) {
-      s->flag = isKw(Kw::Until);
-      s->hasCondition = true;
+      s->doLoop.until = isKw(Kw::Until);
       advance();
-      s->value = parseExpr();
+      s->doLoop.condition = parseExpr();
     }
     endOfStatement();
     ++ctx.doDepth;
-    s->blocks.push_back(parseBlock(ctx));
+    s->doLoop.body = parseBlock(ctx);
     --ctx.doDepth;
     expect(Kw::Loop, cerr::ExpectedLoop);
     if (isKw(Kw::While) || isKw(Kw::Until)) {
-      if (s->hasCondition) fail(cerr::ExpectedEndOfStatement);
-      s->flag = isKw(Kw::Until);
-      s->hasCondition = true;
-      s->testAtEnd = true;
+      if (s->doLoop.condition) fail(cerr::ExpectedEndOfStatement);
+      s->doLoop.until = isKw(Kw::Until);
+      s->doLoop.testAtEnd = true;
       advance();
-      s->value = parseExpr();
+      s->doLoop.condition = parseExpr();
     }
     return s;
   }
 
-  StmtPtr parseExit(Context& ctx, int line, int col) {
+  Stmt* parseExit(Context& ctx, SourcePos pos) {
     advance();
-    auto s = stmt(StmtKind::Exit, line, col);
+    Stmt* s = stmt(StmtKind::Exit, pos);
     Token what = tok_;
     auto fail = [&](int32_t n) { throw CompileError(n, what.line, what.column); };
     auto procKind = [&](std::initializer_list<ProcKind> ks) {
@@ -1001,19 +1059,19 @@ class Parser {
     };
     if (accept(Kw::Do)) {
       if (ctx.doDepth == 0) fail(cerr::InvalidExit);
-      s->exitKind = ExitKind::Do;
+      s->exit = ExitKind::Do;
     } else if (accept(Kw::For)) {
       if (ctx.forDepth == 0) fail(cerr::InvalidExit);
-      s->exitKind = ExitKind::For;
+      s->exit = ExitKind::For;
     } else if (accept(Kw::Function)) {
       if (!procKind({ProcKind::Function})) fail(cerr::InvalidExit);
-      s->exitKind = ExitKind::Function;
+      s->exit = ExitKind::Function;
     } else if (accept(Kw::Sub)) {
       if (!procKind({ProcKind::Sub})) fail(cerr::InvalidExit);
-      s->exitKind = ExitKind::Sub;
+      s->exit = ExitKind::Sub;
     } else if (accept(Kw::Property)) {
       if (!procKind({ProcKind::PropertyGet, ProcKind::PropertyLet, ProcKind::PropertySet})) fail(cerr::InvalidExit);
-      s->exitKind = ExitKind::Property;
+      s->exit = ExitKind::Property;
     } else {
       fail(cerr::InvalidExit);
     }
@@ -1023,25 +1081,15 @@ class Parser {
   Lexer lex_;
   Token tok_;
   std::unique_ptr<Unit> unit_;
+  NodeArena& arena_;
+  const char* stackLimit_;
   int nesting_ = 0;
-  std::vector<std::pair<std::string, Variant>> pendingConsts_;
+  std::vector<ChainLink> chainStack_;
+  std::unordered_map<std::string, uint32_t> textIndex_;
 };
-
-int depthOf(const Expr* e) { return e->depth; }
 
 }  // namespace
 
-std::unique_ptr<Unit> parse(std::string_view source) { return Parser(source).run(); }
-
-std::string SourceText::lineText(int line) const {
-  size_t start = 0;
-  for (int l = 1; l < line; ++l) {
-    size_t nl = text.find_first_of("\r\n", start);
-    if (nl == std::string::npos) return std::string();
-    start = nl + ((text[nl] == '\r' && nl + 1 < text.size() && text[nl + 1] == '\n') ? 2 : 1);
-  }
-  size_t end = text.find_first_of("\r\n", start);
-  return text.substr(start, end == std::string::npos ? std::string::npos : end - start);
-}
+std::unique_ptr<Unit> parse(std::string_view source, std::string_view name) { return Parser(source, name).run(); }
 
 }  // namespace vareru::vbs

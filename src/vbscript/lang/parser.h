@@ -10,6 +10,7 @@
 
 namespace vareru::vbs {
 
-std::unique_ptr<Unit> parse(std::string_view source);
+// Parses one piece of code; `name` is what the host calls it (a file name), for error reports.
+std::unique_ptr<Unit> parse(std::string_view source, std::string_view name = {});
 
 }  // namespace vareru::vbs

@@ -2,7 +2,7 @@
 
 #include "vbscript/lib/builtins.h"
 #include "vbscript/lang/compile_error.h"
-#include "vbscript/lang/runtime.h"
+#include "vbscript/lang/program.h"
 
 namespace vareru::vbs {
 
@@ -10,80 +10,77 @@ namespace {
 
 struct Scope {
   Procedure* proc = nullptr;
-  ClassDecl* cls = nullptr;
+  const ClassDecl* cls = nullptr;
   std::unordered_map<std::string, uint32_t, text::IHash, text::IEqual> locals;
   std::unordered_map<std::string, Variant, text::IHash, text::IEqual> consts;
 };
 
+// Calls f for each block directly inside a statement.
+template <class F>
+void forEachBlock(const Stmt& s, F&& f) {
+  switch (s.kind) {
+    case StmtKind::If:
+      for (uint32_t i = 0; i < s.ifs.count; ++i) f(s.ifs.arms[i].body);
+      f(s.ifs.elseBody);
+      break;
+    case StmtKind::Select:
+      for (uint32_t i = 0; i < s.select.count; ++i) f(s.select.arms[i].body);
+      break;
+    case StmtKind::For: f(s.forLoop.body); break;
+    case StmtKind::ForEach: f(s.forEach.body); break;
+    case StmtKind::Do: f(s.doLoop.body); break;
+    case StmtKind::While: f(s.whileLoop.body); break;
+    case StmtKind::With: f(s.with.body); break;
+    default: break;
+  }
+}
+
 class Resolver {
  public:
-  Resolver(Unit& u, Module& m) : unit_(u), mod_(m), rt_(m.runtime()) {}
+  Resolver(Unit& u, GlobalScope& g, bool explicitNames)
+      : unit_(u), g_(g), explicit_(explicitNames || u.optionExplicit) {}
 
-  void detached(Procedure& p, ClassDecl* cls) { procedure(p, cls); }
+  void detached(Procedure& p, const ClassDecl* cls) { procedure(p, cls); }
 
   void run() {
     declareGlobals();
-    for (Ref<ClassDecl>& c : unit_.classes) buildClass(*c);
-    for (Ref<ClassDecl>& c : unit_.classes)
-      for (Ref<Procedure>& p : c->procs) procedure(*p, c.get());
-    for (Ref<Procedure>& p : unit_.procs) procedure(*p, nullptr);
+    for (auto& c : unit_.classes) buildClass(*c);
+    for (auto& c : unit_.classes)
+      for (auto& p : c->procs) procedure(*p, c.get());
+    for (auto& p : unit_.procs) procedure(*p, nullptr);
     Scope top;
     block(unit_.top, top);
   }
 
  private:
+  [[noreturn]] void failAt(int32_t number, SourcePos pos) const {
+    SourceText::Place p = unit_.source->place(pos);
+    throw CompileError(number, p.line, p.column);
+  }
+
   // ---- declarations
 
   void declareGlobals() {
     for (GlobalDecl& g : unit_.globals) {
-      int i = mod_.find(g.name);
+      int i = g_.findGlobal(g.name);
       if (g.isConst) {
-        uint32_t slot = i >= 0 ? static_cast<uint32_t>(i) : mod_.add(g.name, GlobalKind::Const);
-        GlobalSlot& s = mod_.slot(slot);
-        s.kind = GlobalKind::Const;
-        s.value = g.constValue;
+        uint32_t slot = i >= 0 ? static_cast<uint32_t>(i) : g_.addGlobal(g.name, GlobalKind::Const);
+        g_.defineConst(slot, g.constValue);
         continue;
       }
-      if (i >= 0 && mod_.slot(static_cast<uint32_t>(i)).kind != GlobalKind::Variable)
-        throw CompileError(cerr::NameRedefined, g.line, g.column);
-      if (i < 0) {
-        uint32_t slot = mod_.add(g.name, GlobalKind::Variable);
-        arrayInit(slot, g);
-      } else if (mod_.slot(static_cast<uint32_t>(i)).kind == GlobalKind::Variable && g.isArray &&
-                 !mod_.slot(static_cast<uint32_t>(i)).value.isArray()) {
-        arrayInit(static_cast<uint32_t>(i), g);
-      }
+      if (i >= 0 && g_.globalKind(static_cast<uint32_t>(i)) != GlobalKind::Variable) failAt(cerr::NameRedefined, g.pos);
+      if (i < 0) g_.addGlobal(g.name, GlobalKind::Variable);
     }
-    for (Ref<Procedure>& p : unit_.procs) {
-      int i = mod_.find(p->name);
-      uint32_t slot = i >= 0 ? static_cast<uint32_t>(i) : mod_.add(p->name, GlobalKind::Procedure);
-      GlobalSlot& s = mod_.slot(slot);
-      s.kind = GlobalKind::Procedure;
-      s.value = Variant();
-      s.proc = p;
-      mod_.noteProcedure(p->name);
+    for (auto& p : unit_.procs) {
+      int i = g_.findGlobal(p->name);
+      uint32_t slot = i >= 0 ? static_cast<uint32_t>(i) : g_.addGlobal(p->name, GlobalKind::Procedure);
+      g_.defineProcedure(slot, *p);
     }
-    for (Ref<ClassDecl>& c : unit_.classes) {
-      int i = mod_.find(c->name);
-      uint32_t slot = i >= 0 ? static_cast<uint32_t>(i) : mod_.add(c->name, GlobalKind::Class);
-      GlobalSlot& s = mod_.slot(slot);
-      s.kind = GlobalKind::Class;
-      s.cls = c;
-      c->module = Ref<Module>(&mod_);
+    for (auto& c : unit_.classes) {
+      int i = g_.findGlobal(c->name);
+      uint32_t slot = i >= 0 ? static_cast<uint32_t>(i) : g_.addGlobal(c->name, GlobalKind::Class);
+      g_.defineClass(slot, *c);
     }
-  }
-
-  // Arrays declared with sizes at module level exist before the unit's statements run.
-  void arrayInit(uint32_t slot, const GlobalDecl& g) {
-    if (!g.isArray) return;
-    std::vector<SafeArray::Bound> bounds;
-    for (int32_t u : g.upper) {
-      if (u < 0) throw CompileError(cerr::ExpectedInteger, g.line, g.column);
-      bounds.push_back({0, u + 1});
-    }
-    auto a = makeRef<SafeArray>(std::move(bounds));
-    if (!g.upper.empty()) a->setFixed(true);
-    mod_.slot(slot).value = Variant(a);
   }
 
   void buildClass(ClassDecl& c) {
@@ -98,18 +95,19 @@ class Resolver {
       return c.members.back();
     };
     for (size_t i = 0; i < c.fields.size(); ++i) {
-      if (c.findMember(c.fields[i].name) >= 0) throw CompileError(cerr::NameRedefined, c.line, 1);
+      if (c.findMember(c.fields[i].name) >= 0) failAt(cerr::NameRedefined, c.pos);
       add(c.fields[i].name, c.fields[i].isPublic).field = static_cast<int>(i);
     }
-    for (Ref<Procedure>& p : c.procs) {
+    for (auto& owned : c.procs) {
+      Procedure* p = owned.get();
       if (text::iequals(p->name, "Class_Initialize") || text::iequals(p->name, "Class_Terminate")) {
-        if (p->kind != ProcKind::Sub) throw CompileError(cerr::ExpectedSub, p->line, p->column);
-        if (!p->params.empty()) throw CompileError(cerr::InitTerminateArgs, p->line, p->column);
+        if (p->kind != ProcKind::Sub) failAt(cerr::ExpectedSub, p->pos);
+        if (!p->params.empty()) failAt(cerr::InitTerminateArgs, p->pos);
         (text::iequals(p->name, "Class_Initialize") ? c.initialize : c.terminate) = p;
       }
       ClassMember& m = add(p->name, p->isPublic);
-      if (m.field >= 0) throw CompileError(cerr::NameRedefined, p->line, p->column);
-      Ref<Procedure>* place = nullptr;
+      if (m.field >= 0) failAt(cerr::NameRedefined, p->pos);
+      const Procedure** place = nullptr;
       switch (p->kind) {
         case ProcKind::Sub: case ProcKind::Function: place = &m.method; break;
         case ProcKind::PropertyGet: place = &m.get; break;
@@ -118,12 +116,11 @@ class Resolver {
       }
       bool isProperty = p->kind != ProcKind::Sub && p->kind != ProcKind::Function;
       if (*place || (isProperty && m.method) || (!isProperty && (m.get || m.let || m.set)))
-        throw CompileError(cerr::NameRedefined, p->line, p->column);
+        failAt(cerr::NameRedefined, p->pos);
       *place = p;
       if (p->isPublic) m.isPublic = true;
       if (p->isDefault) {
-        if (c.defaultMember >= 0 && c.defaultMember != c.findMember(p->name))
-          throw CompileError(cerr::MultipleDefaults, p->line, p->column);
+        if (c.defaultMember >= 0 && c.defaultMember != c.findMember(p->name)) failAt(cerr::MultipleDefaults, p->pos);
         c.defaultMember = c.findMember(p->name);
       }
     }
@@ -131,17 +128,18 @@ class Resolver {
 
   // ---- procedures
 
-  void procedure(Procedure& p, ClassDecl* cls) {
+  void procedure(Procedure& p, const ClassDecl* cls) {
     Scope sc;
     sc.proc = &p;
     sc.cls = cls;
     uint32_t n = 0;
     for (const Param& prm : p.params) {
-      if (!sc.locals.emplace(prm.name, n).second) throw CompileError(cerr::NameRedefined, p.line, p.column);
+      if (!sc.locals.emplace(prm.name, n).second) failAt(cerr::NameRedefined, p.pos);
       p.slotNames.push_back({prm.name, false});
       ++n;
     }
     p.slotCount = n;
+    for (const Procedure::LocalConst& c : p.constants) sc.consts[c.name] = c.value;
     declareLocals(p.body, sc);
     block(p.body, sc);
   }
@@ -153,26 +151,24 @@ class Resolver {
     return slot;
   }
 
-  // Dim and Const anywhere in a procedure declare for the whole procedure.
+  // Dim anywhere in a procedure declares for the whole procedure.
   void declareLocals(const Block& b, Scope& sc) {
-    for (const StmtPtr& s : b) {
+    for (Stmt* s : b) {
       if (s->kind == StmtKind::Dim) {
-        for (const DimItem& item : s->items) {
-          if (item.bind.kind == BindKind::Const) {
-            sc.consts[item.name] = item.bounds[0]->value;
-            continue;
-          }
-          if (sc.locals.count(item.name)) throw CompileError(cerr::NameRedefined, item.line, item.column);
-          uint32_t slot = newLocal(sc, item.name);
+        for (DimItem& item : s->items()) {
+          if (sc.locals.count(*item.id)) failAt(cerr::NameRedefined, item.pos);
+          uint32_t slot = newLocal(sc, *item.id);
+          item.bind = BindKind::Local;
+          item.index = slot;
           if (item.isArray) {
             LocalArray la;
             la.slot = slot;
-            for (const ExprPtr& e : item.bounds) la.upper.push_back(e->value.longValue());
+            for (const Expr* e : item.bounds) la.upper.push_back(e->literal->longValue());
             sc.proc->arrays.push_back(std::move(la));
           }
         }
       }
-      for (const Block& inner : s->blocks) declareLocals(inner, sc);
+      forEachBlock(*s, [&](const Block& inner) { declareLocals(inner, sc); });
     }
   }
 
@@ -183,7 +179,7 @@ class Resolver {
     if (sc.proc) {
       auto c = sc.consts.find(name);
       if (c != sc.consts.end()) {
-        *constValue = c->second;
+        *constValue = ownCopy(c->second);
         b.kind = BindKind::Const;
         return b;
       }
@@ -212,11 +208,10 @@ class Resolver {
         return b;
       }
     }
-    int g = mod_.find(name);
+    int g = g_.findGlobal(name);
     if (g >= 0) {
-      const GlobalSlot& s = mod_.slot(static_cast<uint32_t>(g));
-      if (s.kind == GlobalKind::Const) {
-        *constValue = s.value;
+      if (g_.globalKind(static_cast<uint32_t>(g)) == GlobalKind::Const) {
+        *constValue = g_.constValue(static_cast<uint32_t>(g));
         b.kind = BindKind::Const;
         return b;
       }
@@ -224,7 +219,7 @@ class Resolver {
       b.index = static_cast<uint32_t>(g);
       return b;
     }
-    int o = rt_.findObject(name);
+    int o = g_.findObject(name);
     if (o >= 0) {
       b.kind = BindKind::NamedObject;
       b.index = static_cast<uint32_t>(o);
@@ -237,18 +232,18 @@ class Resolver {
       return b;
     }
     if (const Variant* v = findConstant(name)) {
-      *constValue = *v;
+      *constValue = ownCopy(*v);
       b.kind = BindKind::Const;
       return b;
     }
     // Unknown now. At module level without Option Explicit the name becomes a global.
-    if (!sc.proc && !unit_.optionExplicit) {
+    if (!sc.proc && !explicit_) {
       b.kind = BindKind::Global;
-      b.index = mod_.add(name, GlobalKind::Variable);
+      b.index = g_.addGlobal(name, GlobalKind::Variable);
       return b;
     }
     b.kind = BindKind::Dynamic;
-    if (sc.proc && !unit_.optionExplicit) {
+    if (sc.proc && !explicit_) {
       // An implicit local in case no global of that name exists when the code runs.
       auto l = implicit_.find(name);
       if (l == implicit_.end() || implicitProc_ != sc.proc) {
@@ -264,98 +259,163 @@ class Resolver {
 
   void bindName(Expr& e, Scope& sc, bool called) {
     Variant v;
-    e.bind = lookup(e.name, sc, called, &v);
-    if (e.bind.kind == BindKind::Const) e.value = std::move(v);
+    Binding b = lookup(*e.name.id, sc, called, &v);
+    if (b.kind == BindKind::Const) {
+      // A constant becomes its value.
+      if (v.isString()) {
+        e.kind = ExprKind::Text;
+        e.text = constText(v.stringValue());
+      } else {
+        e.kind = ExprKind::Literal;
+        e.literal = unit_.value(std::move(v));
+      }
+      return;
+    }
+    e.bind = b.kind;
+    e.name.index = b.index;
+    e.name.extra = b.extra;
+    if (b.kind == BindKind::Dynamic) e.name.site = unit_.siteCount++;
+  }
+
+  uint32_t constText(const std::string& t) {
+    auto it = constTexts_.find(t);
+    if (it != constTexts_.end()) return it->second;
+    uint32_t i = unit_.addText(t);
+    constTexts_.emplace(t, i);
+    return i;
   }
 
   void expr(Expr& e, Scope& sc) {
     switch (e.kind) {
       case ExprKind::Name: bindName(e, sc, false); return;
       case ExprKind::Call:
-        if (e.a->kind == ExprKind::Name) bindName(*e.a, sc, !e.args.empty());
-        else expr(*e.a, sc);
-        for (ExprPtr& a : e.args) expr(*a, sc);
+        if (e.call.callee->kind == ExprKind::Name) bindName(*e.call.callee, sc, e.call.count > 0);
+        else expr(*e.call.callee, sc);
+        for (Expr* a : e.args()) expr(*a, sc);
         return;
       case ExprKind::Me:
-        if (!sc.cls) throw CompileError(cerr::InvalidMe, e.line, e.column);
+        if (!sc.cls) failAt(cerr::InvalidMe, e.pos);
         return;
-      default:
-        if (e.a) expr(*e.a, sc);
-        if (e.b) expr(*e.b, sc);
-        for (ExprPtr& a : e.args) expr(*a, sc);
+      case ExprKind::Member:
+        if (e.member.object) expr(*e.member.object, sc);
+        e.member.site = unit_.siteCount++;
         return;
+      case ExprKind::New: e.newObject.site = unit_.siteCount++; return;
+      case ExprKind::Unary: case ExprKind::Paren: expr(*e.binary.left, sc); return;
+      case ExprKind::Binary:
+        expr(*e.binary.left, sc);
+        expr(*e.binary.right, sc);
+        return;
+      case ExprKind::Chain:
+        expr(*e.chain.first, sc);
+        for (uint32_t i = 0; i < e.chain.count; ++i) expr(*e.chain.links[i].operand, sc);
+        return;
+      default: return;
     }
   }
 
   // ReDim may declare: a name that is not yet anything becomes a variable of the scope.
   void redimTarget(DimItem& item, Scope& sc) {
     Variant v;
-    Binding b = lookup(item.name, sc, false, &v);
+    Binding b = lookup(*item.id, sc, false, &v);
     if (b.kind == BindKind::Dynamic || b.kind == BindKind::Const || b.kind == BindKind::Builtin ||
         b.kind == BindKind::NamedObject || b.kind == BindKind::ClassMember || b.kind == BindKind::ObjectMember) {
       if (sc.proc) {
         b.kind = BindKind::Local;
-        b.index = newLocal(sc, item.name);
+        b.index = newLocal(sc, *item.id);
       } else {
-        int g = mod_.find(item.name);
+        int g = g_.findGlobal(*item.id);
         b.kind = BindKind::Global;
-        b.index = g >= 0 ? static_cast<uint32_t>(g) : mod_.add(item.name, GlobalKind::Variable);
+        b.index = g >= 0 ? static_cast<uint32_t>(g) : g_.addGlobal(*item.id, GlobalKind::Variable);
       }
     }
-    if (b.kind == BindKind::Global && mod_.slot(b.index).kind != GlobalKind::Variable)
-      throw CompileError(cerr::NameRedefined, item.line, item.column);
-    item.bind = b;
+    if (b.kind == BindKind::Global && g_.globalKind(b.index) != GlobalKind::Variable) failAt(cerr::NameRedefined, item.pos);
+    item.bind = b.kind;
+    item.index = b.index;
   }
 
-  void block(Block& b, Scope& sc) {
-    for (StmtPtr& s : b) stmt(*s, sc);
+  void block(const Block& b, Scope& sc) {
+    for (Stmt* s : b) stmt(*s, sc);
   }
 
   void stmt(Stmt& s, Scope& sc) {
-    if (s.target) {
-      if (s.kind == StmtKind::For || s.kind == StmtKind::ForEach) bindName(*s.target, sc, false);
-      else if (s.kind == StmtKind::Call && s.target->kind == ExprKind::Name) bindName(*s.target, sc, true);
-      else expr(*s.target, sc);
-    }
-    if (s.value) expr(*s.value, sc);
-    if (s.from) expr(*s.from, sc);
-    if (s.to) expr(*s.to, sc);
-    if (s.step) expr(*s.step, sc);
-    for (ExprPtr& c : s.conds) expr(*c, sc);
-    for (auto& list : s.cases)
-      for (ExprPtr& c : list) expr(*c, sc);
     switch (s.kind) {
+      case StmtKind::Assign: case StmtKind::Set:
+        expr(*s.assign.target, sc);
+        expr(*s.assign.value, sc);
+        break;
+      case StmtKind::Call:
+        if (s.call.target->kind == ExprKind::Name) bindName(*s.call.target, sc, true);
+        else expr(*s.call.target, sc);
+        break;
+      case StmtKind::If:
+        for (uint32_t i = 0; i < s.ifs.count; ++i) expr(*s.ifs.arms[i].condition, sc);
+        break;
+      case StmtKind::Select:
+        expr(*s.select.subject, sc);
+        for (uint32_t i = 0; i < s.select.count; ++i)
+          for (Expr* v : s.select.arms[i].values) expr(*v, sc);
+        break;
+      case StmtKind::For:
+        bindName(*s.forLoop.var, sc, false);
+        expr(*s.forLoop.from, sc);
+        expr(*s.forLoop.to, sc);
+        if (s.forLoop.step) expr(*s.forLoop.step, sc);
+        break;
+      case StmtKind::ForEach:
+        bindName(*s.forEach.var, sc, false);
+        expr(*s.forEach.collection, sc);
+        break;
+      case StmtKind::Do:
+        if (s.doLoop.condition) expr(*s.doLoop.condition, sc);
+        break;
+      case StmtKind::While: expr(*s.whileLoop.condition, sc); break;
+      case StmtKind::With: expr(*s.with.object, sc); break;
+      case StmtKind::Dim:
+        if (!sc.proc)
+          for (DimItem& item : s.items()) {
+            // Module-level arrays: made when the statement runs.
+            int g = g_.findGlobal(*item.id);
+            item.bind = g >= 0 ? BindKind::Global : BindKind::Unresolved;
+            item.index = g >= 0 ? static_cast<uint32_t>(g) : 0;
+          }
+        break;
       case StmtKind::ReDim:
-        for (DimItem& item : s.items) {
-          for (ExprPtr& e : item.bounds) expr(*e, sc);
+        for (DimItem& item : s.items()) {
+          for (Expr* e : item.bounds) expr(*e, sc);
           redimTarget(item, sc);
         }
         break;
       case StmtKind::Erase:
-        for (DimItem& item : s.items) {
+        for (DimItem& item : s.items()) {
           Variant v;
-          item.bind = lookup(item.name, sc, false, &v);
+          Binding b = lookup(*item.id, sc, false, &v);
+          item.bind = b.kind;
+          item.index = b.index;
         }
+        break;
+      case StmtKind::Randomize:
+        if (s.seed) expr(*s.seed, sc);
         break;
       default: break;
     }
-    for (Block& inner : s.blocks) block(inner, sc);
+    forEachBlock(s, [&](const Block& inner) { block(inner, sc); });
   }
 
   Unit& unit_;
-  Module& mod_;
-  Runtime& rt_;
+  GlobalScope& g_;
+  bool explicit_;
   std::unordered_map<std::string, uint32_t, text::IHash, text::IEqual> implicit_;
   const Procedure* implicitProc_ = nullptr;
+  std::unordered_map<std::string, uint32_t> constTexts_;
 };
 
 }  // namespace
 
-void resolve(Unit& unit, Module& module) { Resolver(unit, module).run(); }
+void resolve(Unit& unit, GlobalScope& scope, bool explicitNames) { Resolver(unit, scope, explicitNames).run(); }
 
-void resolveDetached(Procedure& proc, Module& module, ClassDecl* cls) {
-  Unit none;
-  Resolver(none, module).detached(proc, cls);
+void resolveDetached(Unit& unit, Procedure& proc, GlobalScope& scope, const ClassDecl* cls, bool explicitNames) {
+  Resolver(unit, scope, explicitNames).detached(proc, cls);
 }
 
 }  // namespace vareru::vbs

@@ -3,6 +3,7 @@
 #include <unordered_map>
 
 #include "core/text.h"
+#include "vbscript/lang/run_state.h"
 
 namespace vareru::vbs {
 
@@ -54,6 +55,11 @@ const Index& index() {
 }
 
 }  // namespace
+
+Variant CallContext::raise(int32_t number) const {
+  run.fail(number);
+  return Variant();
+}
 
 int findBuiltin(std::string_view name) {
   auto it = index().byName.find(name);

@@ -11,20 +11,24 @@
 
 namespace vareru::vbs {
 
-class Runtime;
+class RunState;
 class Module;
 class ScriptObject;
 struct Procedure;
 
 // What a builtin may need of the engine that calls it.
 struct CallContext {
-  Runtime& runtime;
+  RunState& run;
   Module* module;
   // The running procedure with its slots (null at module level) and its instance (Me), for
   // Eval and Execute, which see the caller's local names.
   const Procedure* proc = nullptr;
   Variant** slots = nullptr;
   ScriptObject* me = nullptr;
+
+  // Raises a run-time error without an exception (cheap for scripts that trap it); the
+  // builtin returns what this returns.
+  Variant raise(int32_t number) const;
 };
 
 using BuiltinFn = Variant (*)(CallContext&, std::span<Variant> args);
@@ -70,7 +74,7 @@ const Variant* findConstant(std::string_view name);
 const BuiltinClassDef* findBuiltinClass(std::string_view name);
 
 // The Randomize statement: reseeds Rnd from the number, or from the time of day when null.
-void randomize(Runtime& rt, const Variant* seed);
+void randomize(RunState& run, const Variant* seed);
 
 // Shared argument helpers for builtin implementations.
 inline bool given(std::span<Variant> a, size_t i) { return i < a.size() && !a[i].isMissing(); }

@@ -13,7 +13,8 @@
 #include "vbscript/lang/interpreter.h"
 #include "vbscript/lang/parser.h"
 #include "vbscript/lang/resolver.h"
-#include "vbscript/lang/runtime.h"
+#include "vbscript/lang/module.h"
+#include "vbscript/lang/run_state.h"
 #include "vbscript/lang/script_object.h"
 
 namespace vareru::vbs {
@@ -52,13 +53,10 @@ VisibleLocals visibleLocals(const CallContext& c) {
 
 // Errors inside the compiled text are reported at the statement that called Eval or
 // Execute: the place inside a text that was never a line of the script would mislead.
-template <class F>
-Variant reportedHere(F&& f) {
-  try {
-    return f();
-  } catch (const ScriptError& e) {
-    throw AutoError(e.number(), e.description(), e.source());
-  }
+Variant reportedHere(CallContext& c) {
+  c.run.fault().placed = false;
+  c.run.fault().where.reset();
+  return Variant();
 }
 
 // Compiles `body` as a procedure seeing the caller's locals and runs it.
@@ -69,51 +67,43 @@ Variant runInCaller(CallContext& c, ProcKind kind, std::string_view name, const 
   std::unique_ptr<Unit> unit = parse(code);
   if (unit->procs.size() != 1 || !unit->top.empty() || !unit->classes.empty())
     throw AutoError(cerr::Syntax, "Syntax error", "VBScript compilation error");
-  Ref<Procedure> proc = unit->procs[0];
-  Module& module = *c.module;
-  ClassDecl* cls = c.me ? const_cast<ClassDecl*>(&c.me->cls()) : nullptr;
-  proc->owner = cls;
-  resolveDetached(*proc, module, cls);
-  return callProcedure(module, *proc, c.me, locals.at);
+  Procedure& proc = *unit->procs[0];
+  const ClassDecl* cls = c.me ? &c.me->cls() : nullptr;
+  proc.owner = cls;
+  resolveDetached(*unit, proc, *c.module, cls, c.run.optionExplicit);
+  UnitState state;
+  state.prepare(*unit);
+  Variant result;
+  if (!callProcedure(*c.module, proc, c.me, locals.at, result, &state)) return reportedHere(c);
+  return result;
+}
+
+// Compiles code at module level and runs its statements.
+Variant runInModule(CallContext& c, std::unique_ptr<Unit> unit) {
+  return addToModule(*c.module, std::move(unit), c.run.optionExplicit) ? Variant() : reportedHere(c);
 }
 
 Variant fnEval(CallContext& c, std::span<Variant> a) {
   std::string expr = codeArg(a[0]);
-  return reportedHere([&] {
-    return runInCaller(c, ProcKind::Function, kEvalName, std::string(kEvalName) + " = " + expr);
-  });
+  return runInCaller(c, ProcKind::Function, kEvalName, std::string(kEvalName) + " = " + expr);
 }
 
 Variant fnExecute(CallContext& c, std::span<Variant> a) {
   std::string code = codeArg(a[0]);
-  return reportedHere([&] {
-    std::unique_ptr<Unit> unit = parse(code);
-    // Procedures and classes cannot sit inside a procedure: text that declares them goes to
-    // the module, where such declarations belong.
-    if ((c.proc || c.me) && unit->procs.empty() && unit->classes.empty()) {
-      runInCaller(c, ProcKind::Sub, kExecuteName, code);
-    } else {
-      resolve(*unit, *c.module);
-      runUnit(*c.module, *unit);
-    }
-    return Variant();
-  });
+  std::unique_ptr<Unit> unit = parse(code);
+  // Procedures and classes cannot sit inside a procedure: text that declares them goes to
+  // the module, where such declarations belong.
+  if ((c.proc || c.me) && unit->procs.empty() && unit->classes.empty())
+    return runInCaller(c, ProcKind::Sub, kExecuteName, code);
+  return runInModule(c, std::move(unit));
 }
 
-Variant fnExecuteGlobal(CallContext& c, std::span<Variant> a) {
-  std::string code = codeArg(a[0]);
-  return reportedHere([&] {
-    std::unique_ptr<Unit> unit = parse(code);
-    resolve(*unit, *c.module);
-    runUnit(*c.module, *unit);
-    return Variant();
-  });
-}
+Variant fnExecuteGlobal(CallContext& c, std::span<Variant> a) { return runInModule(c, parse(codeArg(a[0]))); }
 
 // A reference to a procedure: calling its default member calls the procedure.
 class ProcedureRef : public AutoObject {
  public:
-  ProcedureRef(Ref<Module> module, Ref<Procedure> proc) : module_(std::move(module)), proc_(std::move(proc)) {}
+  ProcedureRef(Ref<Module> module, const Procedure& proc) : module_(std::move(module)), proc_(&proc) {}
   std::string typeName() const override { return "Object"; }
   DispId memberId(std::string_view name) const override { return name.empty() ? kDispDefault : kDispUnknown; }
   Variant invoke(DispId id, uint8_t kind, std::span<Variant> args) override {
@@ -122,22 +112,27 @@ class ProcedureRef : public AutoObject {
     std::vector<Variant*> ptrs;
     ptrs.reserve(args.size());
     for (Variant& v : args) ptrs.push_back(&v);
-    Ref<Procedure> keep = proc_;
-    return reportedHere([&] { return callProcedure(*module_, *keep, nullptr, ptrs); });
+    Variant result;
+    if (!callProcedure(*module_, *proc_, nullptr, ptrs, result)) {
+      RunState& rs = module_->run();
+      rs.fault().placed = false;
+      rs.throwFault();
+    }
+    return result;
   }
 
  private:
   Ref<Module> module_;
-  Ref<Procedure> proc_;
+  const Procedure* proc_;
 };
 
 Variant fnGetRef(CallContext& c, std::span<Variant> a) {
   std::string name = codeArg(a[0]);
   int g = c.module->find(name);
   if (g < 0) throw AutoError(err::InvalidProcedureCall);
-  const GlobalSlot& s = c.module->slot(static_cast<uint32_t>(g));
+  const SlotState& s = c.module->slot(static_cast<uint32_t>(g));
   if (s.kind != GlobalKind::Procedure || !s.proc) throw AutoError(err::InvalidProcedureCall);
-  return Variant(Ref<AutoObject>(makeRef<ProcedureRef>(Ref<Module>(c.module), s.proc)));
+  return Variant(Ref<AutoObject>(makeRef<ProcedureRef>(Ref<Module>(c.module), *s.proc)));
 }
 
 const BuiltinDef kTable[] = {

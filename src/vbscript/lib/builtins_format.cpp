@@ -12,7 +12,7 @@
 #include "core/variant_convert.h"
 #include "vbscript/lib/builtin_args.h"
 #include "vbscript/lib/builtins.h"
-#include "vbscript/lang/runtime.h"
+#include "vbscript/lang/run_state.h"
 
 namespace vareru::vbs {
 
@@ -195,13 +195,13 @@ int32_t localeArg(const Variant& arg) {
 // SetLocale records the locale and returns the one before. Formats stay those of 1033, the
 // locale the engine implements.
 Variant fnSetLocale(CallContext& c, std::span<Variant> a) {
-  int32_t previous = c.runtime.locale;
-  c.runtime.locale = given(a, 0) ? localeArg(a[0]) : 1033;
-  if (c.runtime.locale == 0) c.runtime.locale = 1033;
+  int32_t previous = c.run.locale;
+  c.run.locale = given(a, 0) ? localeArg(a[0]) : 1033;
+  if (c.run.locale == 0) c.run.locale = 1033;
   return Variant(previous);
 }
 
-Variant fnGetLocale(CallContext& c, std::span<Variant>) { return Variant(c.runtime.locale); }
+Variant fnGetLocale(CallContext& c, std::span<Variant>) { return Variant(c.run.locale); }
 
 const BuiltinDef kTable[] = {
     {"FormatNumber", fnFormatNumber, 1, 5},

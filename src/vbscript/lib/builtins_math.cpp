@@ -8,7 +8,7 @@
 #include "core/variant_convert.h"
 #include "vbscript/lib/builtin_args.h"
 #include "vbscript/lib/builtins.h"
-#include "vbscript/lang/runtime.h"
+#include "vbscript/lang/run_state.h"
 
 namespace vareru::vbs {
 
@@ -156,7 +156,7 @@ Variant fnRGB(CallContext&, std::span<Variant> a) {
 // The language's generator: a 24-bit linear congruential sequence. A negative argument
 // reseeds from the number's bits, so Rnd(-1) always starts the same sequence.
 Variant fnRnd(CallContext& c, std::span<Variant> a) {
-  uint32_t& seed = c.runtime.randomSeed;
+  uint32_t& seed = c.run.randomSeed;
   float n = given(a, 0) ? toSingle(a[0]) : 1.0f;
   if (n < 0) {
     uint32_t b;
@@ -169,7 +169,7 @@ Variant fnRnd(CallContext& c, std::span<Variant> a) {
 
 }  // namespace
 
-void randomize(Runtime& rt, const Variant* seedValue) {
+void randomize(RunState& rt, const Variant* seedValue) {
   double n;
   if (seedValue) {
     n = toDouble(*seedValue);

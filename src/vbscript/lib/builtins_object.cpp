@@ -3,18 +3,18 @@
 #include "core/variant_convert.h"
 #include "vbscript/lib/builtins.h"
 #include "vbscript/lib/regexp.h"
-#include "vbscript/lang/runtime.h"
+#include "vbscript/lang/run_state.h"
 #include "vbscript/lib/runtime_objects.h"
 
 namespace vareru::vbs {
 
 namespace {
 
-Variant fnErr(CallContext& c, std::span<Variant>) { return Variant(c.runtime.errObject()); }
+Variant fnErr(CallContext& c, std::span<Variant>) { return Variant(c.run.errObject()); }
 
 // CreateObject(progId[, server]): no other machine is reachable, so a server is ignored.
 Variant fnCreateObject(CallContext& c, std::span<Variant> a) {
-  return Variant(createScriptObject(toString(a[0]), c.runtime.classes));
+  return Variant(createScriptObject(toString(a[0]), c.run.classes, c.run.fileSystem));
 }
 
 const BuiltinDef kTable[] = {

@@ -29,10 +29,15 @@ Ref<AutoObject> createRuntimeObject(std::string_view progId) {
   return nullptr;
 }
 
-Ref<AutoObject> createScriptObject(std::string_view progId, const ClassFactory* classes) {
-  Ref<AutoObject> obj = createRuntimeObject(progId);
+Ref<AutoObject> createScriptObject(std::string_view progId, const ClassFactory* classes, bool fileSystem) {
+  Ref<AutoObject> obj;
+  if (fileSystem || !text::iequals(progId, "Scripting.FileSystemObject")) obj = createRuntimeObject(progId);
   if (!obj && classes) obj = classes->create(progId);
-  if (!obj) throw AutoError(err::CannotCreateObject);
+  if (!obj) {
+    // The message names what could not be made, as "Variable is undefined" names the variable.
+    throw AutoError(err::CannotCreateObject, standardErrorText(err::CannotCreateObject) + ": '" + std::string(progId) + "'",
+                    "VBScript runtime error");
+  }
   return obj;
 }
 
