@@ -6,20 +6,20 @@
 
 #include "vbscript/lang/compile_error.h"
 #include "vbscript/lang/parser.h"
+#include "vbscript/lang/program.h"
 #include "vbscript/lang/resolver.h"
-#include "vbscript/lang/runtime.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   using namespace vareru;
   using namespace vareru::vbs;
   std::string_view text(reinterpret_cast<const char*>(data), size);
-  auto module = makeRef<Module>("Fuzz", makeRef<Runtime>());
+  Program program;
   try {
     auto unit = parse(text);
-    resolve(*unit, *module);
+    resolve(*unit, program);
+    program.adopt(std::move(unit));
   } catch (const CompileError&) {
   } catch (const AutoError&) {
   }
-  module->shutdown();  // breaks the module's cycles with its classes, as Reset does
   return 0;
 }
