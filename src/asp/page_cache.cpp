@@ -1,5 +1,7 @@
 #include "asp/page_cache.h"
 
+#include "asp/page_engine.h"
+
 namespace vareru::asp {
 
 namespace fs = std::filesystem;
@@ -28,7 +30,9 @@ std::shared_ptr<const PageProgram> PageCache::get(const fs::path& file, bool cod
     }
   }
   // Compiled outside the lock: other pages keep being served meanwhile.
-  auto program = std::make_shared<const PageProgram>(compilePage(parsePage(site_, file), codeOnly));
+  auto built = std::make_shared<PageProgram>(compilePage(parsePage(site_, file), codeOnly));
+  compileScript(*built);
+  std::shared_ptr<const PageProgram> program = std::move(built);
   Entry e{program, stampsOf(program->paths)};
   std::lock_guard lock(mutex_);
   entries_[key] = std::move(e);

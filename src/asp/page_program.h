@@ -4,12 +4,18 @@
 // error names the file and line the author wrote. Built once per change of the page or any of
 // its includes, then shared read-only by every request.
 #include <cstdint>
+#include <exception>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "asp/page_parser.h"
+
+namespace vareru::vbs {
+class ScriptProgram;
+}
 
 namespace vareru::asp {
 
@@ -20,6 +26,10 @@ struct PageProgram {
   std::vector<std::string> files;   // virtual paths; [0] is the page
   std::vector<std::filesystem::path> paths;
   PageDirectives directives;
+  // The script compiled once (compileScript in page_engine.h), or the error it does not
+  // compile with; requests share either.
+  std::shared_ptr<const vbs::ScriptProgram> script;
+  std::exception_ptr scriptError;
 
   // The virtual path and line of a script line (from 1); the page's first line when unknown.
   std::pair<std::string, int32_t> locate(int32_t scriptLine) const;

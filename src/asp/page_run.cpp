@@ -122,11 +122,11 @@ void PageRun::addObjects(PageScript& script, bool withRequest, const Ref<Session
 }
 
 void PageRun::execute(const PageProgram& program, const std::string& virtualPath) {
-  PageScript script(site_.classes(), timeoutSeconds_ * 1000);
+  PageScript script(program, site_.classes(), timeoutSeconds_ * 1000);
   addObjects(script, true, session_);
   Nesting nesting(*this, program, virtualPath, script);
   try {
-    script.run(program);
+    script.run();
   } catch (const AutoError& e) {
     if (e.number() == Response::kEndNumber) throw vbs::ScriptAbort{e};
     if (e.number() == kPageFailed) throw vbs::ScriptAbort{e};
@@ -186,11 +186,11 @@ void PageRun::executePage(const std::string& path) {
 bool PageRun::runEvent(const char* name, bool withRequest, const Ref<Session>& session) {
   std::shared_ptr<const PageProgram> global = site_.globalAsa();
   if (!global) return false;
-  PageScript script(site_.classes(), timeoutSeconds_ * 1000);
+  PageScript script(*global, site_.classes(), timeoutSeconds_ * 1000);
   addObjects(script, withRequest, session);
   Nesting nesting(*this, *global, "/global.asa", script);
   try {
-    script.run(*global);
+    script.run();
     return script.call(name);
   } catch (const AutoError& e) {
     if (e.number() == Response::kEndNumber) throw vbs::ScriptAbort{e};

@@ -1,10 +1,13 @@
-// Page parsing, include resolution and the page program, as tables of cases.
+// Page parsing, include resolution, the page program and its runs, as tables of cases.
 #include <gtest/gtest.h>
 
+#include "asp/page_engine.h"
 #include "asp/page_error.h"
 #include "asp/page_parser.h"
 #include "asp/page_program.h"
+#include "core/class_factory.h"
 #include "test_env.h"
+#include "vbscript/lib/dictionary.h"
 
 using namespace vareru;
 using namespace vareru::asp;
@@ -125,6 +128,35 @@ TEST(PageProgram, MapsScriptLinesToFilesAndHoistsOptionExplicit) {
   EXPECT_EQ(lineOf("x = 1"), std::make_pair(std::string("/lib.inc"), 3));
   EXPECT_EQ(lineOf("Response.Write ( a )"), std::make_pair(std::string("/p.asp"), 6));
   EXPECT_EQ(p.files, (std::vector<std::string>{"/p.asp", "/lib.inc"}));
+}
+
+// A page's script is compiled once and shared; every run of it starts from fresh values, and
+// a script that does not compile fails every run with the place of the error.
+TEST(PageEngine, CompiledOnceEachRunFresh) {
+  fs::path root = test::freshDir("engine");
+  SiteFolder site(root);
+  PageProgram p = compilePage(parsePageText(site, root / "p.asp", "<% Dim n : n = n + 1 : Application.Add Application.Count, n %>"));
+  compileScript(p);
+  ASSERT_TRUE(p.script);
+  ClassFactory classes;
+  auto out = makeRef<vbs::Dictionary>();
+  for (int run = 0; run < 2; ++run) {
+    PageScript script(p, classes, 1000);
+    script.addObject("Application", out);
+    script.run();
+  }
+  EXPECT_EQ(toString(out->Item(Variant(int32_t{0}))), "1");
+  EXPECT_EQ(toString(out->Item(Variant(int32_t{1}))), "1");  // not 2: the run's values are its own
+
+  PageProgram bad = compilePage(parsePageText(site, root / "bad.asp", "<html>\n<% x = %>"));
+  compileScript(bad);
+  EXPECT_FALSE(bad.script);
+  for (int run = 0; run < 2; ++run) {
+    PageScript script(bad, classes, 1000);
+    EXPECT_THROW(script.run(), AutoError);
+    EXPECT_EQ(script.error().Number, 1023);  // Expected expression, on the page's line 2
+    EXPECT_EQ(bad.locate(script.error().Line).second, 2);
+  }
 }
 
 }  // namespace

@@ -144,32 +144,40 @@ auto ScriptControl::guarded(F&& f) -> decltype(f()) {
       if (--sc.running_ == 0) rt.stopClock();
     }
   };
-  auto fill = [&](const AutoError& e, int line, int column, std::string textLine) {
-    error_->Number = e.number();
-    error_->Description = e.description();
-    error_->Source = e.source().empty() ? kRuntimeErrorSource : e.source();
-    error_->Line = line;
-    error_->Column = column;
-    error_->Text = std::move(textLine);
-  };
   try {
     Clock clock(*this, rt);
     return f();
+  } catch (...) {
+    error_->recordCurrent();
+  }
+}
+
+void ScriptErrorInfo::recordCurrent() {
+  auto fill = [&](const AutoError& e, int line, int column, std::string textLine) {
+    Number = e.number();
+    Description = e.description();
+    Source = e.source().empty() ? kRuntimeErrorSource : e.source();
+    Line = line;
+    Column = column;
+    Text = std::move(textLine);
+  };
+  try {
+    throw;
   } catch (const ScriptError& e) {
     fill(e, e.line(), e.column(), e.lineText());
-    throw AutoError(e.number(), e.description(), error_->Source);
+    throw AutoError(e.number(), e.description(), Source);
   } catch (const ScriptAbort& a) {
     fill(a.error, 0, 0, std::string());
     throw a.error;
   } catch (const AutoError& e) {
     fill(e, 0, 0, std::string());
-    throw AutoError(e.number(), e.description(), error_->Source);
+    throw AutoError(e.number(), e.description(), Source);
   } catch (const std::bad_alloc&) {
     AutoError e(err::OutOfMemory);
     fill(e, 0, 0, std::string());
     throw e;
   } catch (const std::exception& x) {
-    AutoError e(440, std::string("Automation error: ") + x.what(), kRuntimeErrorSource);
+    AutoError e(err::AutomationError, std::string("Automation error: ") + x.what(), kRuntimeErrorSource);
     fill(e, 0, 0, std::string());
     throw e;
   }

@@ -37,6 +37,10 @@ class ScriptErrorInfo : public AutoClass<ScriptErrorInfo> {
   int32_t Line = 0;  // 1-based within the added text; 0 when not known
   int32_t Column = 0;
   void Clear();
+  // Called inside a catch block: records the error being handled (a ScriptError with its
+  // place, a script abort, any AutoError, running out of memory, any other exception) and
+  // throws the AutoError the host sees, with the same number, description and source.
+  [[noreturn]] void recordCurrent();
 };
 
 class ScriptModule : public AutoClass<ScriptModule> {

@@ -57,6 +57,11 @@ void ScriptRun::addObject(std::string_view name, Ref<AutoObject> object, bool ad
   state_->addObject(std::string(name), std::move(object), addMembers);
 }
 
+void ScriptRun::restartClock(int32_t ms) {
+  timeout_ = ms;
+  if (running_ > 0) state_->startClock(ms);
+}
+
 void ScriptRun::setClassFactory(const ClassFactory* classes) { state_->classes = classes; }
 
 // Runs a call under the time-out (counted from the outermost call) and turns a failure into

@@ -40,7 +40,9 @@ class ScriptProgram {
  public:
   struct Options {
     // The host objects every run will supply (ScriptRun::addObject), by name; code reaches
-    // them without a lookup. Objects of other names are still found, when first used.
+    // them without a lookup. Module-level code must find its objects here: there a name
+    // nothing declares is a variable of the module (procedures still find other objects
+    // when first used).
     std::vector<std::string> objects;
   };
 
@@ -82,6 +84,9 @@ class ScriptRun {
   void setClassFactory(const ClassFactory* classes);
   // Time-out of each call below, in milliseconds; -1 means no limit.
   void setTimeout(int32_t ms) { timeout_ = ms; }
+  // A new time-out that also restarts the clock of the call in progress (a script that asks
+  // its host for more time).
+  void restartClock(int32_t ms);
 
   // Runs the program's module-level statements.
   void run();
