@@ -20,5 +20,6 @@ void addRunCommand(CLI::App& app, ExitCode& exit, std::vector<std::string> scrip
 void addInspectCommand(CLI::App& app, ExitCode& exit);
 void addDemoCommand(CLI::App& app, ExitCode& exit);
 void addServeCommand(CLI::App& app, ExitCode& exit);
+void addGenerateCommand(CLI::App& app, ExitCode& exit);
 
 }  // namespace vareru::app

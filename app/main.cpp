@@ -39,6 +39,7 @@ int main(int argc, char** argv) {
   vareru::app::addInspectCommand(app, exit);
   vareru::app::addDemoCommand(app, exit);
   vareru::app::addServeCommand(app, exit);
+  vareru::app::addGenerateCommand(app, exit);
   try {
     app.parse(static_cast<int>(args.size()), args.data());
   } catch (const CLI::ParseError& e) {

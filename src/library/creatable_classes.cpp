@@ -1,6 +1,7 @@
 // The table of every class a script or caller can create by name. Each subsystem declares the
 // creators of its classes; adding a creatable class is one line here.
 #include "core/ag_properties.h"
+#include "generate/diz_cache.h"
 #include "host/ag_script.h"
 #include "host/ag_user_script.h"
 #include "library/library.h"
@@ -33,6 +34,7 @@ const ClassFactory& libraryClasses() {
          return host;
        }},
       {"AGUserScript", []() -> Ref<AutoObject> { return makeRef<AGUserScript>(); }},
+      {"DIZCache", []() -> Ref<AutoObject> { return makeRef<DIZCache>(); }},
   });
   return table;
 }

@@ -51,6 +51,8 @@ const ProjectOperations& DIZ::operations() const {
 
 void DIZ::Save(const std::string& projFile) { operations().Save(*this, projFile); }
 void DIZ::Load(const std::string& projFile) { operations().Load(*this, projFile); }
+void DIZ::GenScript() { operations().GenScript(*this); }
+int16_t DIZ::GenCheck() { return operations().GenCheck(*this); }
 
 std::string DIZ::ProjErr() const { return engine().ProjErr; }
 void DIZ::setProjErr(const std::string& v) { engine().ProjErr = v; }
@@ -127,6 +129,8 @@ const MemberTable& DIZ::members() {
       method("SaveDefault", &DIZ::SaveDefault),
       method("Save", &DIZ::Save),
       method("Load", &DIZ::Load),
+      method("GenScript", &DIZ::GenScript),
+      method("GenCheck", &DIZ::GenCheck),
       VARERU_SETTING_MEMBERS(VARERU_PROJECT_SETTINGS)
   });
   return t;

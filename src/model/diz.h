@@ -55,6 +55,11 @@ class DIZ : public AutoClass<DIZ>, public SettingsHolder {
   void Save(const std::string& projFile);
   void Load(const std::string& projFile);
 
+  // Generation: turns the project and its template package into pages; GenCheck counts the
+  // outputs that generation would replace (0: nothing).
+  void GenScript();
+  int16_t GenCheck();
+
   // The layers above the model that carry out Save, Load and the other operations; set by the
   // library when it creates the project. Raises when the project was made without them.
   const ProjectOperations& operations() const;

@@ -5,6 +5,7 @@
 // root (src/library) supplies them when it creates a project. The model never includes the
 // layers that do the work, and a project made without them (a test of the model alone) says
 // so when such a member is called.
+#include <cstdint>
 #include <string>
 
 namespace vareru {
@@ -19,6 +20,10 @@ class ProjectOperations {
   // The project file.
   virtual void Save(DIZ& project, const std::string& projFile) const = 0;
   virtual void Load(DIZ& project, const std::string& projFile) const = 0;
+
+  // Generation.
+  virtual void GenScript(DIZ& project) const = 0;
+  virtual int16_t GenCheck(DIZ& project) const = 0;
 
   // The classes that scripts run for this project create by name (CreateObject).
   virtual const ClassFactory& classes() const = 0;

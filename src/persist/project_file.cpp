@@ -205,21 +205,6 @@ bool parseProjectFile(const std::string& path, pugi::xml_document& doc) {
 
 }  // namespace
 
-std::string XmlEscape(std::string_view s) {
-  std::string out;
-  out.reserve(s.size());
-  for (char c : s) {
-    switch (c) {
-      case '&': out += "&amp;"; break;
-      case '<': out += "&lt;"; break;
-      case '>': out += "&gt;"; break;
-      case '"': out += "&quot;"; break;
-      default: out.push_back(c);
-    }
-  }
-  return out;
-}
-
 std::string WriteAttributes(const AGProperties& bag) {
   std::string out;
   for (int32_t i = 1, n = bag.Count(); i <= n; ++i) {

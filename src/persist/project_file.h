@@ -15,9 +15,6 @@ void SaveProject(DIZ& project, const std::string& projFile);
 // Rebuilds the project from its file. Failures are reported in ProjErr, not raised.
 void LoadProject(DIZ& project, const std::string& projFile);
 
-// Escapes &, <, > and " (in that order) for an attribute.
-std::string XmlEscape(std::string_view s);
-
 // The attributes of one element from a bag: name="value" and a space for each setting marked
 // for the file, booleans as "1"/"0", FldTagValues line breaks as "|".
 std::string WriteAttributes(const AGProperties& bag);

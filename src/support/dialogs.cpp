@@ -28,6 +28,10 @@ const char* buttonName(int answer) {
   }
 }
 
+// Message box styles and answers used by the generation questions.
+constexpr int kYesNoCancel = 3, kYesNo = 4, kQuestion = 32, kExclamation = 48, kDefaultButton2 = 256;
+constexpr int kYes = 6, kNo = 7;
+
 }  // namespace
 
 MessageButtons messageButtons(int style) {
@@ -85,6 +89,74 @@ std::optional<std::string> ConsoleDialogs::inputBox(std::string_view prompt, std
   if (!line.empty() && line.back() == '\r') line.pop_back();
   if (line.empty()) return std::string(defaultText);
   return line;
+}
+
+Dialogs::OverwriteAnswer Dialogs::askOverwrite(std::string_view message, std::string_view title) {
+  std::string prompt(message);
+  prompt += " Overwrite it?";
+  switch (messageBox(prompt, kYesNoCancel | kExclamation, title)) {
+    case kYes: return {OverwriteAnswer::Overwrite, false};
+    case kNo: return {OverwriteAnswer::Skip, false};
+    default: return {OverwriteAnswer::Cancel, false};
+  }
+}
+
+bool Dialogs::askKeepTemplate(std::string_view message, std::string_view title) {
+  std::string prompt(message);
+  prompt += " (Yes keeps the files in the template folder, No extracts the package over them.)";
+  return messageBox(prompt, kYesNo | kQuestion | kDefaultButton2, title) == kYes;
+}
+
+int Dialogs::askQuestion(Question, std::string_view prompt, std::string_view title) {
+  return messageBox(prompt, kYesNoCancel | kQuestion, title);
+}
+
+namespace {
+
+// Reads one answer line; nothing at the end of the input.
+std::optional<std::string> answerLine(std::istream& in) {
+  std::string line;
+  if (!std::getline(in, line)) return std::nullopt;
+  return text::lower(text::trimSpaces(line));
+}
+
+}  // namespace
+
+Dialogs::OverwriteAnswer ConsoleDialogs::askOverwrite(std::string_view message, std::string_view title) {
+  std::ostream& out = *out_;
+  if (!interactive_) {
+    out << message << " Overwritten.\n" << std::flush;
+    return {OverwriteAnswer::Overwrite, true};
+  }
+  if (!title.empty()) out << title << ": ";
+  out << message << '\n';
+  for (;;) {
+    out << "[O]verwrite / Overwrite [a]ll / [s]kip / Skip a[l]l / [c]ancel? " << std::flush;
+    std::optional<std::string> a = answerLine(*in_);
+    if (!a) return {OverwriteAnswer::Skip, false};
+    if (a->empty() || *a == "o" || *a == "overwrite") return {OverwriteAnswer::Overwrite, false};
+    if (*a == "a" || *a == "overwrite all") return {OverwriteAnswer::Overwrite, true};
+    if (*a == "s" || *a == "skip") return {OverwriteAnswer::Skip, false};
+    if (*a == "l" || *a == "skip all") return {OverwriteAnswer::Skip, true};
+    if (*a == "c" || *a == "cancel") return {OverwriteAnswer::Cancel, false};
+  }
+}
+
+bool ConsoleDialogs::askKeepTemplate(std::string_view message, std::string_view title) {
+  std::ostream& out = *out_;
+  if (!interactive_) {
+    out << message << " Extracting the package.\n" << std::flush;
+    return false;
+  }
+  if (!title.empty()) out << title << ": ";
+  out << message << '\n';
+  for (;;) {
+    out << "[k]eep / [O]verwrite? " << std::flush;
+    std::optional<std::string> a = answerLine(*in_);
+    if (!a) return false;
+    if (*a == "k" || *a == "keep") return true;
+    if (a->empty() || *a == "o" || *a == "overwrite") return false;
+  }
 }
 
 bool standardStreamsInteractive() { return isatty(STDIN_FILENO) && isatty(STDOUT_FILENO); }

@@ -22,6 +22,25 @@ class Dialogs {
   // Asks for a line of text; nothing when the user cancels.
   virtual std::optional<std::string> inputBox(std::string_view prompt, std::string_view title,
                                               std::string_view defaultText) = 0;
+
+  // ---- The questions of a generation run ----
+  // Each has a default built on messageBox, so every Dialogs answers them; the terminal and the
+  // command line's policy give them their own choices.
+
+  // An output file or folder exists ("File x already exists!"): overwrite it, skip it or cancel
+  // the run; `all` applies the choice to every later file and folder of the run.
+  struct OverwriteAnswer {
+    enum Choice { Overwrite, Skip, Cancel } choice = Skip;
+    bool all = false;
+  };
+  virtual OverwriteAnswer askOverwrite(std::string_view message, std::string_view title);
+  // The template package differs from the unpacked copy in the work folder: true keeps the
+  // unpacked files, false unpacks the package over them.
+  virtual bool askKeepTemplate(std::string_view message, std::string_view title);
+  // Yes/No/Cancel questions of the database copy (a message box style vbYesNoCancel); the
+  // answer is vbYes 6, vbNo 7 or vbCancel 2.
+  enum class Question { CreateFolder, OverwriteDatabase };
+  virtual int askQuestion(Question which, std::string_view prompt, std::string_view title);
 };
 
 // The buttons of a message box style, in order, and the one answered by default.
@@ -41,6 +60,10 @@ class ConsoleDialogs : public Dialogs {
   int messageBox(std::string_view prompt, int style, std::string_view title) override;
   std::optional<std::string> inputBox(std::string_view prompt, std::string_view title,
                                       std::string_view defaultText) override;
+  // On a terminal: the choices Overwrite, Skip, Cancel, each with or without All.
+  OverwriteAnswer askOverwrite(std::string_view message, std::string_view title) override;
+  // On a terminal: Keep or Overwrite.
+  bool askKeepTemplate(std::string_view message, std::string_view title) override;
 
  private:
   std::istream* in_;

@@ -50,6 +50,21 @@ bool isUtf8Charset(std::string_view charset) {
   return c.empty() || c == "utf-8" || c == "utf8";
 }
 
+std::string XmlEscape(std::string_view s) {
+  std::string out;
+  out.reserve(s.size());
+  for (char c : s) {
+    switch (c) {
+      case '&': out += "&amp;"; break;
+      case '<': out += "&lt;"; break;
+      case '>': out += "&gt;"; break;
+      case '"': out += "&quot;"; break;
+      default: out.push_back(c);
+    }
+  }
+  return out;
+}
+
 std::string encodeXmlText(std::string_view text, std::string_view charset) {
   // Bytes that are no UTF-8 (a name read from a database that stores something else) would
   // leave a file no XML parser accepts; they become U+FFFD.

@@ -9,6 +9,9 @@ namespace vareru {
 // Whether a charset name means UTF-8 (or is empty, which means the same to us).
 bool isUtf8Charset(std::string_view charset);
 
+// Escapes &, <, > and " (in that order) for an attribute value.
+std::string XmlEscape(std::string_view s);
+
 // UTF-8 text as bytes of `charset`, for XML: a character the charset cannot hold is written as
 // a numeric character reference (&#233;), so nothing is lost whatever the charset. A charset
 // the system does not know gives plain ASCII with references for everything else, which reads

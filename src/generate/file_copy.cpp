@@ -1,0 +1,40 @@
+#include "generate/file_copy.h"
+
+#include <cerrno>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <system_error>
+
+#include "support/atomic_file.h"
+
+namespace vareru {
+
+namespace fs = std::filesystem;
+
+void copyFileAtomically(const fs::path& src, const fs::path& dest) {
+  std::ifstream in(src, std::ios::binary);
+  if (!in) throw std::system_error(errno ? errno : ENOENT, std::generic_category(), "cannot read " + src.string());
+  std::string data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  if (in.bad()) throw std::system_error(EIO, std::generic_category(), "cannot read " + src.string());
+  writeFileAtomically(dest, data);
+}
+
+void copyFolderAtomically(const fs::path& src, const fs::path& dest) {
+  fs::create_directories(dest);
+  for (auto it = fs::recursive_directory_iterator(src); it != fs::recursive_directory_iterator(); ++it) {
+    const fs::directory_entry& e = *it;
+    fs::path target = dest / fs::relative(e.path(), src);
+    if (e.is_symlink()) {
+      if (e.is_directory()) it.disable_recursion_pending();
+      continue;
+    }
+    if (e.is_directory()) {
+      fs::create_directories(target);
+    } else if (e.is_regular_file()) {
+      copyFileAtomically(e.path(), target);
+    }
+  }
+}
+
+}  // namespace vareru

@@ -1,0 +1,19 @@
+#pragma once
+// Copying the files a generation run puts in place (support files and folders of "copy"
+// controls, backups, style sheets, the database copy, the unpacked development package). Each
+// file is written to a temporary file beside its target and renamed into place, so a failed or
+// interrupted copy leaves the previous file whole.
+#include <filesystem>
+
+namespace vareru {
+
+// Copies one file over dest. Raises std::system_error naming the file when it cannot be read
+// or written.
+void copyFileAtomically(const std::filesystem::path& src, const std::filesystem::path& dest);
+
+// Copies the folder src with everything in it into dest (created when missing), replacing
+// files of the same name. Symbolic links inside src are not followed and not copied, so a
+// link cannot pull files from elsewhere into the output. Raises std::system_error.
+void copyFolderAtomically(const std::filesystem::path& src, const std::filesystem::path& dest);
+
+}  // namespace vareru
