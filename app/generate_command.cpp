@@ -77,8 +77,14 @@ int generate(const GenerateOptions& o) {
     return 1;
   }
   project->setDestination(o.dest.empty() ? besideProject(project->Destination(), projectFile) : absolutePath(o.dest));
-  project->setTemplate(o.templatePackage.empty() ? besideProject(project->Template(), projectFile)
-                                                 : absolutePath(o.templatePackage));
+  if (!o.templatePackage.empty()) {
+    project->setTemplate(absolutePath(o.templatePackage));
+  } else {
+    // A package beside the project; else the name stays for the engine to find among the
+    // installed packages.
+    std::string beside = besideProject(project->Template(), projectFile);
+    if (fs::exists(beside)) project->setTemplate(beside);
+  }
 
   DialogsScope dialogs(std::make_shared<PolicyDialogs>(currentDialogs(), policyFor(o), std::cerr));
   if (o.check) {

@@ -25,12 +25,6 @@ std::string absolutePath(std::string_view path) {
   return (ec ? diskPath(path) : p).lexically_normal().string();
 }
 
-// The text after the last "\" or "/"; empty when there is neither.
-std::string fileNamePart(std::string_view path) {
-  size_t sep = path.find_last_of("\\/");
-  return sep == std::string_view::npos ? std::string() : std::string(path.substr(sep + 1));
-}
-
 // The file a SQL Server Express connection attaches: the text after the first "=" and before
 // the first ";" that follow "AttachDbFilename"; empty for any other connection.
 std::string attachedFile(const std::string& connStr) {
@@ -72,7 +66,8 @@ int16_t CopyDatabase(GenerationLoop& loop) {
 
   const std::string source = db->DBType() == "ACCESS" ? db->DBPhyPath() : attachedFile(db->DBConnstr());
   std::string target;
-  const std::string file = fileNamePart(source);
+  // Only a source with a folder part names a file to copy.
+  const std::string file = folderPart(source).empty() ? std::string() : std::string(fileNamePart(source));
   if (!file.empty()) {
     if (!dbPath.empty()) targetFolder += WithTrailingSlash(dbPath);
     target = targetFolder + file;

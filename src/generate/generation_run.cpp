@@ -87,6 +87,17 @@ class RunEnd {
   }
 };
 
+// The package the Template setting names. A relative name that is not found as it stands is
+// one of the packages installed beside the library (<library folder>/templates), as the
+// default "vareru.zip" is.
+std::string templatePackage(const DIZ& project) {
+  std::string path(text::trimSpaces(project.Template()));
+  if (path.empty() || isPathSeparator(path.front()) || (path.size() >= 2 && path[1] == ':')) return path;
+  if (isExistingFile(path) || isExistingFolder(path)) return path;
+  const std::string installed = joinPath(joinPath(paths::libraryDirectory().string(), "templates"), path);
+  return isExistingFile(installed) || isExistingFolder(installed) ? installed : path;
+}
+
 std::string aborted(const std::string& text) { return engine().ProductName + ": " + text + " Generation aborted!"; }
 
 // The path of an extension's package: <library folder>/extensions/<Template>.
@@ -94,17 +105,41 @@ std::string extensionPackage(const DIZExtension& x) {
   return joinPath(joinPath(paths::libraryDirectory().string(), "extensions"), x.Template());
 }
 
-// Unpacks a package (a zip archive, or a development folder copied as it is) into folder.
+// Unpacks a package (a zip archive, or a development folder copied as it is) into folder. The
+// package is unpacked beside the folder and swapped in whole, so the work folder holds exactly
+// the package (no files of an older version linger), and a package that fails to unpack
+// leaves the previous files in place.
 void unpack(const std::string& package, const std::string& folder) {
-  if (isExistingFolder(package)) {
-    try {
-      copyFolderAtomically(diskPath(package), diskPath(folder));
-    } catch (const std::exception& e) {
-      throw ArchiveError("Cannot copy the package folder \"" + package + "\": " + e.what());
+  const fs::path target = diskPath(folder);
+  fs::path fresh = target, old = target;
+  fresh += ".new";
+  old += ".old";
+  std::error_code ec;
+  fs::remove_all(fresh, ec);
+  fs::remove_all(old, ec);
+  try {
+    if (isExistingFolder(package)) {
+      try {
+        copyFolderAtomically(diskPath(package), fresh);
+      } catch (const std::exception& e) {
+        throw ArchiveError("Cannot copy the package folder \"" + package + "\": " + e.what());
+      }
+    } else {
+      ArchiveExtractor().extract(diskPath(package), fresh);
     }
-    return;
+  } catch (...) {
+    fs::remove_all(fresh, ec);
+    throw;
   }
-  ArchiveExtractor().extract(diskPath(package), diskPath(folder));
+  const bool had = fs::exists(target, ec);
+  if (had) fs::rename(target, old, ec);
+  if (!ec) fs::rename(fresh, target, ec);
+  if (ec) {
+    if (had && !fs::exists(target)) fs::rename(old, target, ec);
+    fs::remove_all(fresh, ec);
+    throw ArchiveError("Cannot put the unpacked package in place at \"" + folder + "\": " + ec.message());
+  }
+  fs::remove_all(old, ec);
 }
 
 // A fingerprint of the project's and database's settings. Session conditions are evaluated
@@ -220,7 +255,7 @@ void runGenScript(DIZ& project, GenerationContext& ctx) {
 
   // The work folders are named after the package's file name, whether or not the setting
   // holds a folder part.
-  const std::string path(text::trimSpaces(project.Template()));
+  const std::string path = templatePackage(project);
   if (!path.empty()) setTemplateFileName(fileNamePart(path));
   PrepareWorkFolders(project, "Script");
   DIZCache cache(TempFolder());
@@ -553,7 +588,7 @@ int16_t GenCheck(DIZ& project) {
   EngineState& st = engine();
   st.ProjErr.clear();
   GenerationContext& ctx = generationContext(project);
-  const std::string path(text::trimSpaces(project.Template()));
+  const std::string path = templatePackage(project);
   if (!path.empty()) setTemplateFileName(fileNamePart(path));
   PrepareWorkFolders(project, "Tmp");
   const std::string controlFile = joinPath(ScriptFolder(), "control.xml");

@@ -13,6 +13,7 @@
 // being developed, a folder holding the package's files: the folder is copied into the work
 // folder whenever anything in it changed, without asking.
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 

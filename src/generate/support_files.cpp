@@ -50,6 +50,9 @@ int16_t CopySupportFiles(GenerationLoop& loop) {
           continue;
         }
         sharedStatus().DispStatus("Copying file " + item + "...");
+        // An item may name a file in a sub-folder of the package ("js\\app.js"): its folder is
+        // made below the output folder as well.
+        CreateFolderPath(folderPart(dest));
         try {
           copyFileAtomically(diskPath(src), diskPath(dest));
         } catch (const std::exception&) {
@@ -66,7 +69,8 @@ int16_t CopySupportFiles(GenerationLoop& loop) {
         continue;
       }
       const std::string& spec = c.CtrlOFolder().empty() ? c.CtrlIFolder() : c.CtrlOFolder();
-      std::string dest = withoutLastCharacter(ResolveOutputPath(project, spec, "", loop.check));
+      // The folder is not made here: made now, it would count as an existing folder to ask about.
+      std::string dest = withoutLastCharacter(ResolveOutputPath(project, spec, "", true));
       src = withoutLastCharacter(src);
       if (!loop.mayWriteFolder(dest, allow)) continue;
       if (loop.check) {

@@ -1,0 +1,146 @@
+// `vareru generate` run as a user runs it: on a saved Chinook project with the test package,
+// without a terminal (so the command-line policy answers), with --check, --dest, --template
+// (a package archive and an unpacked package folder), --overwrite, and with a full disk.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <filesystem>
+
+#include "generate/generation_fixture.h"
+#include "library/library.h"
+
+using namespace vareru;
+namespace fs = std::filesystem;
+
+namespace {
+
+struct ToolRun {
+  int exit = -1;
+  std::string out, err;
+};
+
+ToolRun tool(const fs::path& dir, const std::string& args, const std::string& prefix = "") {
+  const fs::path errFile = dir / "tool.err";
+  const std::string cmd = prefix + std::string(VARERU_TOOL) + " generate " + args + " </dev/null 2>'" + errFile.string() + "'";
+  ToolRun r;
+  FILE* p = popen(cmd.c_str(), "r");
+  char buf[4096];
+  size_t n;
+  while ((n = fread(buf, 1, sizeof buf, p)) > 0) r.out.append(buf, n);
+  int status = pclose(p);
+  r.exit = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  r.err = test::readFile(errFile);
+  return r;
+}
+
+std::string quoted(const fs::path& p) { return "'" + p.string() + "'"; }
+
+class GenerateCommand : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+    dir = test::freshDir("cmd-" + name);
+    test::writeZip(dir / (name + ".zip"), test::packageEntries());
+    Ref<DIZ> p = test::chinookProject("site");  // relative: beside the project file
+    p->setOperations(&libraryOperations());
+    p->setTemplate(name + ".zip");
+    for (int32_t i = 1; i <= p->db()->tables()->Count(); ++i) p->db()->tables()->at(i)->setTblOverwrite(true);
+    p->Save((dir / "chinook.vpj").string());
+    engine().ProjErr.clear();
+  }
+  ToolRun generate(const std::string& options = "", const std::string& prefix = "") {
+    return tool(dir, quoted(dir / "chinook.vpj") + " " + options, prefix);
+  }
+  std::string name;
+  fs::path dir;
+};
+
+}  // namespace
+
+TEST_F(GenerateCommand, GeneratesWithoutATerminalAndSaysWhatItDecided) {
+  ToolRun r = generate();
+  ASSERT_EQ(r.exit, 0) << r.err;
+  EXPECT_EQ(r.out, "Generated into " + (dir / "site").string() + "\n");
+  EXPECT_TRUE(fs::is_regular_file(dir / "site" / "Albumlist.asp"));
+  EXPECT_TRUE(fs::is_regular_file(dir / "site" / "images" / "logo.gif"));
+
+  test::writeFile(dir / "site" / "Albumlist.asp", "mine");
+  r = generate();
+  ASSERT_EQ(r.exit, 0) << r.err;
+  EXPECT_NE(r.err.find("already exists! Existing outputs are replaced where the project allows it (--overwrite all)."),
+            std::string::npos)
+      << r.err;
+  EXPECT_NE(test::readFile(dir / "site" / "Albumlist.asp"), "mine");
+
+  test::writeFile(dir / "site" / "Albumlist.asp", "mine");
+  r = generate("--overwrite skip");
+  ASSERT_EQ(r.exit, 0) << r.err;
+  EXPECT_NE(r.err.find("(--overwrite skip)"), std::string::npos) << r.err;
+  EXPECT_EQ(test::readFile(dir / "site" / "Albumlist.asp"), "mine");
+}
+
+TEST_F(GenerateCommand, CheckPrintsHowManyOutputsWouldBeReplaced) {
+  ToolRun r = generate("--check");
+  ASSERT_EQ(r.exit, 0) << r.err;
+  EXPECT_EQ(r.out, "0\n");
+  ASSERT_EQ(generate().exit, 0);
+  r = generate("--check");
+  EXPECT_EQ(r.out, "2\n") << r.err;
+  r = generate("--check --dest " + quoted(dir / "elsewhere"));
+  EXPECT_EQ(r.out, "0\n") << r.err;
+  EXPECT_FALSE(fs::exists(dir / "elsewhere"));
+}
+
+TEST_F(GenerateCommand, AnUnpackedPackageFolderServesWhileATemplateIsDeveloped) {
+  fs::path pkg = dir / "pkg";
+  for (const test::ZipEntry& e : test::packageEntries()) {
+    if (e.folder) continue;
+    fs::path f = pkg / e.name;
+    std::string rel = e.name;
+    for (char& c : rel)
+      if (c == '\\') c = '/';
+    f = pkg / rel;
+    fs::create_directories(f.parent_path());
+    test::writeFile(f, e.data);
+  }
+  ToolRun r = generate("--template " + quoted(pkg) + " --dest " + quoted(dir / "dev"));
+  ASSERT_EQ(r.exit, 0) << r.err;
+  EXPECT_EQ(test::readFile(dir / "dev" / "Albumlist.asp").find("edited"), std::string::npos);
+
+  test::writeFile(pkg / "list.asp", test::readFile(pkg / "list.asp") + "<p>edited</p>\n");
+  test::touchLater(pkg / "list.asp");
+  r = generate("--template " + quoted(pkg) + " --dest " + quoted(dir / "dev"));
+  ASSERT_EQ(r.exit, 0) << r.err;
+  EXPECT_NE(test::readFile(dir / "dev" / "Albumlist.asp").find("<p>edited</p>"), std::string::npos);
+  EXPECT_EQ(r.err.find("template package changed"), std::string::npos) << r.err;  // a folder is not asked about
+}
+
+TEST_F(GenerateCommand, FailuresExitNonZeroWithTheReason) {
+  ToolRun r = generate("--template " + quoted(dir / "none.zip"));
+  EXPECT_EQ(r.exit, 1);
+  EXPECT_EQ(r.err, "vareru generate: Vevuriv Avazu: Template file not found! Generation aborted!\n");
+
+  r = tool(dir, quoted(dir / "missing.vpj"));
+  EXPECT_EQ(r.exit, 2);
+  r = generate("--overwrite sometimes");
+  EXPECT_NE(r.exit, 0);
+
+  r = tool(dir, "--help");
+  EXPECT_EQ(r.exit, 0);
+  for (const char* o : {"--dest", "--template", "--overwrite", "--template-changed", "--check"})
+    EXPECT_NE(r.out.find(o), std::string::npos) << o;
+}
+
+TEST_F(GenerateCommand, AFullDiskFailsAndKeepsTheOldPages) {
+  test::writeZip(dir / (name + ".zip"), test::packageEntries("1.0", std::string(6000, 'x') + "\n"));
+  ASSERT_EQ(generate().exit, 0);
+  test::writeFile(dir / "site" / "Albumlist.asp", "old page");
+  // Files may grow to 8 blocks of 512 bytes at most, and the signal that would end the
+  // process is ignored, so writes fail as on a full disk.
+  ToolRun r = generate("", "trap '' XFSZ; ulimit -f 8; ");
+  EXPECT_EQ(r.exit, 1);
+  EXPECT_NE(r.err.find("Cannot write \""), std::string::npos) << r.err;
+  EXPECT_EQ(test::readFile(dir / "site" / "Albumlist.asp"), "old page");
+  for (const auto& e : fs::recursive_directory_iterator(dir / "site"))
+    EXPECT_NE(e.path().filename().string().front(), '.') << e.path();
+}
