@@ -92,6 +92,8 @@ class RunEnd {
 // default "vareru.zip" is.
 std::string templatePackage(const DIZ& project) {
   std::string path(text::trimSpaces(project.Template()));
+  // A package folder may be written with a trailing separator; its name is the last part.
+  while (path.size() > 1 && isPathSeparator(path.back())) path.pop_back();
   if (path.empty() || isPathSeparator(path.front()) || (path.size() >= 2 && path[1] == ':')) return path;
   if (isExistingFile(path) || isExistingFolder(path)) return path;
   const std::string installed = joinPath(joinPath(paths::libraryDirectory().string(), "templates"), path);

@@ -343,6 +343,9 @@ TEST_F(GenerationRun, BadInputGivesAClearMessageAndChangesNothing) {
        "Vevuriv Avazu: No destination folder set"},
       {"destination is a file", [](GenerationRun& t) { test::writeFile(t.out, "a file"); }, 0,
        "Vevuriv Avazu: Cannot write \""},
+      // Last: the extension stays with the project.
+      {"missing extension", [](GenerationRun& t) { t.project->AddExtension("gone", "gone.zip"); }, 0,
+       "Vevuriv Avazu: Extension gone template file not found! Generation aborted!"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);
@@ -393,4 +396,56 @@ TEST_F(GenerationRun, AFullDiskLeavesEveryPageWholeAndOld) {
   EXPECT_NE(engine().ProjErr.find("Cannot write \""), std::string::npos) << engine().ProjErr;
   EXPECT_EQ(page("Albumlist.asp"), before);
   EXPECT_TRUE(leftovers().empty());
+}
+
+TEST_F(GenerationRun, StyleSheetsComeFromThePackage) {
+  auto entries = test::packageEntries();
+  entries.push_back({"site.css", "body { color: <!--##=PROJ.BodyTextColor##--> }\n"});
+  entries.push_back({"chart.css", ".chart {}\n"});
+  test::writeZip(package, entries);
+  // Relative style sheet settings name files of the unpacked package.
+  WriteRegistryValue("HKCU", engine().regKeys.general, "CssFile", 1, Variant("site.css"));
+  project->setBodyTextColor("#123456");
+  project->setCssStyles(".mine {}\n");
+  project->setAppCssFolder("css");
+  project->setAppChartCssFile("chart.css");
+  Ref<DIZTable> album = project->db()->tables()->Item(Variant("Album"));
+  album->Charts()->Add("Sales");
+  Ref<DIZChart> chart = album->Charts()->Item(Variant("Sales"));
+  chart->setChartVar("Sales");
+  chart->setShowChart(true);
+  ASSERT_EQ(run(), 0) << engine().ProjErr;
+  EXPECT_EQ(page("css/chinook.css"), "body { color: #123456 }\n.mine {}\n");
+  EXPECT_EQ(page("css/AlbumSales.css"), ".chart {}\n");
+
+  // A chart's style sheet is the user's once it is there.
+  test::writeFile(out / "css" / "AlbumSales.css", "mine");
+  ASSERT_EQ(run(), 0);
+  EXPECT_EQ(page("css/AlbumSales.css"), "mine");
+}
+
+TEST_F(GenerationRun, AnAccessDatabaseIsCopiedBesideThePages) {
+  Ref<DIZDatabase> db = project->db();
+  db->setDBType("ACCESS");
+  db->setDBPhyPath(test::sampleData("access/nwind.mdb").string());
+  db->setDBPath("~/db");
+  project->setAppRootFolder((dir / "site").string());
+  dialogs->questions = {6};  // yes, create the missing folder
+  ASSERT_EQ(run(), 0) << engine().ProjErr;
+  ASSERT_EQ(dialogs->count("question"), 1u);
+  EXPECT_EQ(dialogs->asked[0], "question|Folder \"" + (dir / "site").string() + "/db/\" not exists! Do you want to create it?");
+  EXPECT_EQ(fs::file_size(dir / "site" / "db" / "nwind.mdb"), fs::file_size(test::sampleData("access/nwind.mdb")));
+
+  // An existing copy counts in check mode; replacing it asks when the project says so.
+  EXPECT_EQ(GenCheck(*project), 1 + 2);
+  project->setPromptOnOverwrite(true);
+  dialogs->questions = {7};
+  dialogs->overwrites = {{Answer::Overwrite, true}};
+  test::writeFile(dir / "site" / "db" / "nwind.mdb", "stale");
+  ASSERT_EQ(run(), 0) << engine().ProjErr;
+  EXPECT_EQ(dialogs->count("question"), 2u);
+  EXPECT_EQ(test::readFile(dir / "site" / "db" / "nwind.mdb"), "stale");
+  dialogs->questions = {2};  // cancel
+  EXPECT_EQ(run(), -1);
+  EXPECT_EQ(engine().ProjErr, "Generation cancelled by user!");
 }
