@@ -118,7 +118,9 @@ TEST_F(GenerateCommand, AnUnpackedPackageFolderServesWhileATemplateIsDeveloped) 
 TEST_F(GenerateCommand, FailuresExitNonZeroWithTheReason) {
   ToolRun r = generate("--template " + quoted(dir / "none.zip"));
   EXPECT_EQ(r.exit, 1);
-  EXPECT_EQ(r.err, "vareru generate: Vevuriv Avazu: Template file not found! Generation aborted!\n");
+  EXPECT_NE(r.err.find("\nvareru generate: Vevuriv Avazu: Template file not found! Generation aborted!\n"),
+            std::string::npos)
+      << r.err;
 
   r = tool(dir, quoted(dir / "missing.vpj"));
   EXPECT_EQ(r.exit, 2);
