@@ -169,7 +169,7 @@ class Unpacking {
     }
     try {
       writeFileAtomically(target, data);
-    } catch (const std::system_error& ex) {
+    } catch (const std::exception& ex) {
       fail(std::string(ex.what()) + ".");
     }
   }

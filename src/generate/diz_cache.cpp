@@ -158,7 +158,7 @@ void DIZCache::WriteCacheFile() {
   out += kCrLf;
   try {
     writeFileAtomically(diskPath(file_), encodeXmlText(out, charset));
-  } catch (const std::system_error& ex) {
+  } catch (const std::exception& ex) {
     throw AutoError(err::PermissionDenied, ex.what());
   }
 }

@@ -20,6 +20,11 @@ void copyFileAtomically(const fs::path& src, const fs::path& dest) {
   writeFileAtomically(dest, data);
 }
 
+std::string failureReason(const std::exception& e) {
+  if (const auto* s = dynamic_cast<const std::system_error*>(&e)) return s->code().message();
+  return e.what();
+}
+
 void copyFolderAtomically(const fs::path& src, const fs::path& dest) {
   fs::create_directories(dest);
   for (auto it = fs::recursive_directory_iterator(src); it != fs::recursive_directory_iterator(); ++it) {

@@ -3,7 +3,9 @@
 // controls, backups, style sheets, the database copy, the unpacked development package). Each
 // file is written to a temporary file beside its target and renamed into place, so a failed or
 // interrupted copy leaves the previous file whole.
+#include <exception>
 #include <filesystem>
+#include <string>
 
 namespace vareru {
 
@@ -15,5 +17,9 @@ void copyFileAtomically(const std::filesystem::path& src, const std::filesystem:
 // files of the same name. Symbolic links inside src are not followed and not copied, so a
 // link cannot pull files from elsewhere into the output. Raises std::system_error.
 void copyFolderAtomically(const std::filesystem::path& src, const std::filesystem::path& dest);
+
+// The reason a write or copy failed, as a user reads it ("No space left on device"): the
+// system's message for errors that carry an error number, else the error's own text.
+std::string failureReason(const std::exception& e);
 
 }  // namespace vareru

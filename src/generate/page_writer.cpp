@@ -3,6 +3,7 @@
 #include <system_error>
 
 #include "core/engine_state.h"
+#include "generate/file_copy.h"
 #include "generate/generated_text.h"
 #include "generate/generation_context.h"
 #include "generate/generation_loop.h"
@@ -44,8 +45,8 @@ void writePage(GenerationLoop& loop, Page kind, bool overwriteSwitch, const std:
     if (!folder.empty()) CreateFolderPath(folder);
     try {
       writeFileAtomically(diskPath(path), out);
-    } catch (const std::system_error& e) {
-      st.ProjErr = st.ProductName + ": Cannot write \"" + path + "\": " + e.code().message() + ".";
+    } catch (const std::exception& e) {
+      st.ProjErr = st.ProductName + ": Cannot write \"" + path + "\": " + failureReason(e) + ".";
       return;
     }
   }

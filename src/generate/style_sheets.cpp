@@ -86,8 +86,8 @@ int16_t GenerateStyleSheets(GenerationLoop& loop) {
     text += project.CssStyles();
     try {
       writeFileAtomically(diskPath(path), text);
-    } catch (const std::system_error& e) {
-      st.ProjErr = st.ProductName + ": Cannot write \"" + path + "\": " + e.code().message() + ".";
+    } catch (const std::exception& e) {
+      st.ProjErr = st.ProductName + ": Cannot write \"" + path + "\": " + failureReason(e) + ".";
       return 0;
     }
   }
