@@ -100,6 +100,17 @@ std::string templatePackage(const DIZ& project) {
   return isExistingFile(installed) || isExistingFolder(installed) ? installed : path;
 }
 
+// The default language file, for a package without its own: a relative name is a file of the
+// package, else one installed beside the library.
+std::string defaultLanguageFile(const DIZ& project) {
+  std::string path(text::trimSpaces(project.defaultLanguage));
+  if (path.empty() || isPathSeparator(path.front()) || (path.size() >= 2 && path[1] == ':')) return path;
+  for (const std::string& folder : {ScriptFolder(), paths::libraryDirectory().string()}) {
+    if (isExistingFile(joinPath(folder, path))) return joinPath(folder, path);
+  }
+  return path;
+}
+
 std::string aborted(const std::string& text) { return engine().ProductName + ": " + text + " Generation aborted!"; }
 
 // The path of an extension's package: <library folder>/extensions/<Template>.
@@ -334,7 +345,7 @@ void runGenScript(DIZ& project, GenerationContext& ctx) {
   }
 
   const std::string packageLanguage = joinPath(ScriptFolder(), "lang.xml");
-  project.languageFile = isExistingFile(packageLanguage) ? packageLanguage : project.defaultLanguage;
+  project.languageFile = isExistingFile(packageLanguage) ? packageLanguage : defaultLanguageFile(project);
   const int16_t l = CheckSourceFile(cache, "language", "language", project.languageFile);
   if (l < 0) {
     st.ProjErr = aborted("language file not found!");

@@ -449,3 +449,23 @@ TEST_F(GenerationRun, AnAccessDatabaseIsCopiedBesideThePages) {
   EXPECT_EQ(run(), -1);
   EXPECT_EQ(engine().ProjErr, "Generation cancelled by user!");
 }
+
+TEST_F(GenerationRun, TheDefaultsOfANewUserGenerate) {
+  // A first run copies the installed machine-wide defaults; their Template, "vareru.zip", is a
+  // package installed beside the library, and their style sheet template is optional.
+  fs::copy_file(fs::path(VARERU_SOURCE_DIR) / "resources" / "machine.reg", dir / "machine.reg");
+  fs::path installed = fs::path(std::getenv("VARERU_LIBRARY_DIR")) / "templates";
+  fs::create_directories(installed);
+  auto entries = test::packageEntries();
+  entries.erase(entries.begin() + 1);  // no lang.xml: the default language file is used
+  test::writeZip(installed / "vareru.zip", entries);
+  test::writeFile(installed.parent_path() / "english.xml",
+                  "<Zoroduv.language><phrase id=\"ListOf\" value=\"All\"/></Zoroduv.language>");
+  Ref<DIZ> fresh = test::chinookProject(out);
+  EXPECT_EQ(fresh->Template(), "vareru.zip");
+  EXPECT_EQ(fresh->userCode, "");
+  project = fresh;
+  ASSERT_EQ(run(), 0) << engine().ProjErr;
+  EXPECT_NE(page("albumlist.asp").find("<title>All Album</title>"), std::string::npos) << page("albumlist.asp");
+  EXPECT_TRUE(fs::is_regular_file(out / "css" / "chinook.css"));
+}
