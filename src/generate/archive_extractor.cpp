@@ -8,7 +8,7 @@
 #include <system_error>
 #include <vector>
 
-#include "support/atomic_file.h"
+#include "generate/file_copy.h"
 
 namespace vareru {
 
@@ -168,7 +168,7 @@ class Unpacking {
       fail("a folder stands where the file of entry \"" + e.name + "\" belongs.");
     }
     try {
-      writeFileAtomically(target, data);
+      writeFileAtomically(target, data, kRunOutput);
     } catch (const std::exception& ex) {
       fail(std::string(ex.what()) + ".");
     }

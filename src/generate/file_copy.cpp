@@ -17,7 +17,7 @@ void copyFileAtomically(const fs::path& src, const fs::path& dest) {
   if (!in) throw std::system_error(errno ? errno : ENOENT, std::generic_category(), "cannot read " + src.string());
   std::string data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   if (in.bad()) throw std::system_error(EIO, std::generic_category(), "cannot read " + src.string());
-  writeFileAtomically(dest, data);
+  writeFileAtomically(dest, data, kRunOutput);
 }
 
 std::string failureReason(const std::exception& e) {

@@ -7,7 +7,13 @@
 #include <filesystem>
 #include <string>
 
+#include "support/atomic_file.h"
+
 namespace vareru {
+
+// How a run writes its outputs: each file whole or not at all, the disk flushed once at the
+// end of the run rather than after every one of its thousands of files.
+inline constexpr AtomicWriteOptions kRunOutput{.flush = false};
 
 // Copies one file over dest. Raises std::system_error naming the file when it cannot be read
 // or written.

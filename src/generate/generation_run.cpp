@@ -73,9 +73,13 @@ class StatusStep {
 
 // Whatever way a run ends, its script host is reset and released and no status window stays
 // open: a host left behind would hold this project's objects into the next run of another.
+// What the run wrote reaches the disk before the run reports back.
 class RunEnd {
  public:
+  explicit RunEnd(const DIZ& project) : project_(project) {}
   ~RunEnd() {
+    for (const std::string& folder : {project_.Destination(), ApplicationRoot(project_), TemplateWorkFolder()})
+      if (!folder.empty()) flushFileSystem(diskPath(folder));
     sharedStatus().CloseStatus();
     if (Ref<AGScript> host = sharedScriptHost()) {
       try {
@@ -85,6 +89,11 @@ class RunEnd {
       setSharedScriptHost(nullptr);
     }
   }
+  RunEnd(const RunEnd&) = delete;
+  RunEnd& operator=(const RunEnd&) = delete;
+
+ private:
+  const DIZ& project_;
 };
 
 // The package the Template setting names. A relative name that is not found as it stands is
@@ -586,7 +595,7 @@ void GenScript(DIZ& project) {
   EngineState& st = engine();
   st.ProjErr.clear();
   GenerationContext& ctx = generationContext(project);
-  RunEnd end;
+  RunEnd end(project);
   try {
     runGenScript(project, ctx);
   } catch (const AutoError&) {

@@ -106,13 +106,15 @@ void writeFileAtomically(const fs::path& target, std::string_view data, const At
       fail(e, "cannot write " + shown);
     }
   }
-  ok = step(::fchmod(tmp.get(), mode) == 0) && step(writeAll(tmp.get(), data)) && step(::fsync(tmp.get()) == 0);
+  ok = step(::fchmod(tmp.get(), mode) == 0) && step(writeAll(tmp.get(), data)) &&
+       (!options.flush || step(::fsync(tmp.get()) == 0));
   ok = step(tmp.close()) && ok;
   ok = ok && step(::rename(tmpl.c_str(), file.c_str()) == 0);
   if (!ok) {
     ::unlink(tmpl.c_str());
     fail(e, "cannot write " + shown);
   }
+  if (!options.flush) return;
   // The rename itself must reach the disk for the new file to survive a crash.
   UniqueFd d(::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
   if (d.get() >= 0) ::fsync(d.get());
@@ -135,6 +137,11 @@ void removeStaleTemporaries(const fs::path& resolvedTarget) {
     ::unlinkat(::dirfd(d), ent->d_name, 0);
   }
   ::closedir(d);
+}
+
+void flushFileSystem(const fs::path& path) {
+  UniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+  if (fd.get() >= 0) ::syncfs(fd.get());
 }
 
 }  // namespace vareru

@@ -39,6 +39,11 @@ class FileWriteError : public std::runtime_error {
 struct AtomicWriteOptions {
   // Permission bits of a file that does not exist yet; nothing gives 0666 less the umask.
   std::optional<mode_t> newFileMode;
+  // False leaves the file and its folder unflushed: the write is still all or nothing for every
+  // reader and through a crash of the process, but a power failure may lose it. A caller that
+  // writes thousands of files (a generation run) flushes once at its end (flushFileSystem)
+  // instead of waiting for the disk after each one.
+  bool flush = true;
 };
 
 // Raises FileWriteError when the file cannot be written; the previous file, if any, is left
@@ -54,5 +59,9 @@ std::filesystem::path resolveWriteTarget(const std::filesystem::path& target);
 // killed before the rename. Only a caller that holds a lock every writer of the file takes
 // may call it: without one, another process's write in progress would lose its file.
 void removeStaleTemporaries(const std::filesystem::path& resolvedTarget);
+
+// Flushes everything written to the file system that holds `path` to the disk. Errors are
+// ignored: the files are written, only their durability is in question.
+void flushFileSystem(const std::filesystem::path& path);
 
 }  // namespace vareru

@@ -466,6 +466,6 @@ TEST_F(GenerationRun, TheDefaultsOfANewUserGenerate) {
   fresh->setTemplate("vareru.zip");
   project = fresh;
   ASSERT_EQ(run(), 0) << engine().ProjErr;
-  EXPECT_NE(page("albumlist.asp").find("<title>All Album</title>"), std::string::npos) << page("albumlist.asp");
+  EXPECT_NE(page("album_list.asp").find("<title>All Album</title>"), std::string::npos) << page("album_list.asp");
   EXPECT_TRUE(fs::is_regular_file(out / "css" / "chinook.css"));
 }
