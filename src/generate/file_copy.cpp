@@ -12,12 +12,28 @@ namespace vareru {
 
 namespace fs = std::filesystem;
 
+namespace {
+
+bool holds(const fs::path& p, std::string_view data) {
+  std::error_code ec;
+  if (!fs::is_regular_file(p, ec) || fs::file_size(p, ec) != data.size() || ec) return false;
+  std::ifstream in(p, std::ios::binary);
+  std::string have(data.size(), '\0');
+  return in.read(have.data(), static_cast<std::streamsize>(have.size())) && have == data;
+}
+
+}  // namespace
+
+void writeRunOutput(const fs::path& target, std::string_view data) {
+  if (!holds(target, data)) writeFileAtomically(target, data, kRunOutput);
+}
+
 void copyFileAtomically(const fs::path& src, const fs::path& dest) {
   std::ifstream in(src, std::ios::binary);
   if (!in) throw std::system_error(errno ? errno : ENOENT, std::generic_category(), "cannot read " + src.string());
   std::string data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   if (in.bad()) throw std::system_error(EIO, std::generic_category(), "cannot read " + src.string());
-  writeFileAtomically(dest, data, kRunOutput);
+  writeRunOutput(dest, data);
 }
 
 std::string failureReason(const std::exception& e) {

@@ -6,6 +6,7 @@
 #include <exception>
 #include <filesystem>
 #include <string>
+#include <string_view>
 
 #include "support/atomic_file.h"
 
@@ -15,7 +16,12 @@ namespace vareru {
 // end of the run rather than after every one of its thousands of files.
 inline constexpr AtomicWriteOptions kRunOutput{.flush = false};
 
-// Copies one file over dest. Raises std::system_error naming the file when it cannot be read
+// Writes data to target (kRunOutput) unless target already holds exactly that: a run that
+// changes nothing rewrites no file, and the disk is spared replacing thousands of files with
+// copies of themselves.
+void writeRunOutput(const std::filesystem::path& target, std::string_view data);
+
+// Copies one file over dest (unless dest holds the same bytes already). Raises std::system_error naming the file when it cannot be read
 // or written.
 void copyFileAtomically(const std::filesystem::path& src, const std::filesystem::path& dest);
 

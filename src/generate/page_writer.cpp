@@ -44,7 +44,7 @@ void writePage(GenerationLoop& loop, Page kind, bool overwriteSwitch, const std:
     std::string_view folder = folderPart(path);
     if (!folder.empty()) CreateFolderPath(folder);
     try {
-      writeFileAtomically(diskPath(path), out, kRunOutput);
+      writeRunOutput(diskPath(path), out);
     } catch (const std::exception& e) {
       st.ProjErr = st.ProductName + ": Cannot write \"" + path + "\": " + failureReason(e) + ".";
       return;

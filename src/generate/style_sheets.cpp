@@ -85,7 +85,7 @@ int16_t GenerateStyleSheets(GenerationLoop& loop) {
     }
     text += project.CssStyles();
     try {
-      writeFileAtomically(diskPath(path), text, kRunOutput);
+      writeRunOutput(diskPath(path), text);
     } catch (const std::exception& e) {
       st.ProjErr = st.ProductName + ": Cannot write \"" + path + "\": " + failureReason(e) + ".";
       return 0;
