@@ -146,3 +146,14 @@ TEST_F(GenerateCommand, AFullDiskFailsAndKeepsTheOldPages) {
   for (const auto& e : fs::recursive_directory_iterator(dir / "site"))
     EXPECT_NE(e.path().filename().string().front(), '.') << e.path();
 }
+
+TEST(GenerationFromScripts, ScriptsReachTheRunAndTheCache) {
+  // GenScript and GenCheck are members of the project; DIZCache is creatable.
+  Ref<AutoObject> p = createObject("vareru.DIZ");
+  p->call("AddProj", {Variant("scripted")});
+  p->call("GenScript", {});
+  EXPECT_EQ(toString(p->get("ProjErr")), "Vevuriv Avazu: Database not loaded! Generation aborted!");
+  Ref<AutoObject> cache = createObject("vareru.DIZCache");
+  ASSERT_TRUE(cache);
+  EXPECT_EQ(toLong(cache->call("CheckCache", {Variant("temp"), Variant("x.tmp"), Variant(""), Variant(int32_t{1})})), 2);
+}

@@ -24,7 +24,7 @@ TEST_F(EmptyRegistry, ScriptsCreateAndDriveAProject) {
 TEST(ClassFactory, CreatesTheCreatableClassesOnly) {
   for (const char* c : {"AGProperties", "AGProperty", "DIZ", "DIZCharts", "DIZChart", "DIZExtensions", "DIZExtension",
                         "DIZControls", "DIZControl", "DIZSessions", "DIZSession", "DIZLanguage", "DIZKeyword",
-                        "DIZFilter", "AGScript", "AGUserScript"})
+                        "DIZFilter", "AGScript", "AGUserScript", "DIZCache"})
     EXPECT_TRUE(createObject(std::string("Vareru.") + c)) << c;
   EXPECT_FALSE(createObject("vareru.DIZTable"));  // created only by the engine
   EXPECT_FALSE(createObject("DIZ"));               // the library prefix is required
