@@ -38,6 +38,10 @@ void copyFileAtomically(const fs::path& src, const fs::path& dest) {
 
 std::string failureReason(const std::exception& e) {
   if (const auto* s = dynamic_cast<const std::system_error*>(&e)) return s->code().message();
+  // The writer refuses a target that is no regular file with a text of its own, which says
+  // more than the error number behind it.
+  if (const auto* w = dynamic_cast<const FileWriteError*>(&e); w && w->code() != std::errc::invalid_argument)
+    return w->code().message();
   return e.what();
 }
 

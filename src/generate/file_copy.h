@@ -14,7 +14,7 @@ namespace vareru {
 
 // How a run writes its outputs: each file whole or not at all, the disk flushed once at the
 // end of the run rather than after every one of its thousands of files.
-inline constexpr AtomicWriteOptions kRunOutput{.flush = false};
+inline constexpr AtomicWriteOptions kRunOutput{.newFileMode = std::nullopt, .flush = false};
 
 // Writes data to target (kRunOutput) unless target already holds exactly that: a run that
 // changes nothing rewrites no file, and the disk is spared replacing thousands of files with
