@@ -47,11 +47,16 @@ TEST(CompileErrors, ReportNumberLineAndColumn) {
       {"f(1, 2)", 1044, 1, 8},
       {"x = Me", 1037, 1, 5},
       {"Property Get p\nEnd Property", 1048, 1, 1},
+      {"If x Then\nProperty Let p(v)\nEnd Property\nEnd If", 1048, 2, 1},
+      {"Sub a\nSub b\nEnd Sub\nEnd Sub", 1024, 2, 1},  // procedures do not nest
+      {"x = 1 End", 1025, 1, 7},  // an End ends a statement only where it closes a block
       {"Class C\nProperty Let p()\nEnd Property\nEnd Class", 1054, 2, 17},
       {"Class C\nSub Class_Initialize(x)\nEnd Sub\nEnd Class", 1053, 2, 1},
       {"Class C\nPublic Default Function a\nEnd Function\nPublic Default Function b\nEnd Function\nEnd Class", 1052, 4, 16},
       {"x = 1 § 2", 1032, 1, 7},
-      {"x = &HZZ", 1031, 1, 7},
+      {"x = &HZZ", 1023, 1, 5},  // no hex digit: "&" joins with a name HZZ, and has no left side
+      {"x = &O19", 1031, 1, 8},
+      {"x = &H100000000", 1031, 1, 15},
       {"With\nEnd With", 1023, 1, 5},
       {"On Error Goto 1", 1002, 1, 15},
       {"For Each x\nNext", 1046, 1, 11},

@@ -55,6 +55,12 @@ size_t letterLength(std::string_view s, size_t pos) {
   bool letter = (c >= 0xC0 && c != 0xD7 && c != 0xF7) || c == 0xAA || c == 0xB5 || c == 0xBA;
   return letter ? i - pos : 0;
 }
+// Whether "&" followed by c1 c2 opens a number: &h with a hex digit, &o with an octal one.
+bool radixDigit(char c1, char c2) {
+  if ((c1 | 0x20) == 'h') return isDigit(c2) || ((c2 | 0x20) >= 'a' && (c2 | 0x20) <= 'f');
+  if ((c1 | 0x20) == 'o') return c2 >= '0' && c2 <= '7';
+  return false;
+}
 bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\f' || c == '\v'; }
 
 constexpr size_t kMaxIdentifier = 255;
@@ -128,6 +134,12 @@ Token Lexer::make(Tok t) {
 }
 
 Token Lexer::next() {
+  Token t = scan();
+  afterDot_ = t.type == Tok::Dot;
+  return t;
+}
+
+Token Lexer::scan() {
   for (;;) {
     bool more = skipBlanksAndContinuations();
     tokLine_ = line_;
@@ -150,7 +162,8 @@ Token Lexer::next() {
     Token t = make(Tok::End);
     if (letterLength(src_, pos_)) {
       lexIdentifier(t);
-      if (t.kw == Kw::Rem) {
+      // "d.rem" names a member; only a Rem of its own starts a comment.
+      if (t.kw == Kw::Rem && !afterDot_) {
         while (pos_ < src_.size() && peek() != '\r' && peek() != '\n') advance();
         continue;
       }
@@ -162,7 +175,8 @@ Token Lexer::next() {
       case '#': lexDate(t); return t;
       case '[': lexBracketed(t); return t;
       case '&':
-        if ((peek(1) | 0x20) == 'h' || (peek(1) | 0x20) == 'o') { lexRadix(t); return t; }
+        // "&h" opens a number only when a digit of its base follows: "x" &hi joins x and hi.
+        if (radixDigit(peek(1), peek(2))) { lexRadix(t); return t; }
         advance(); t.type = Tok::Amp; return t;
       case ':': advance(); t.type = Tok::Colon; return t;
       case '(': advance(); t.type = Tok::LParen; return t;
@@ -175,7 +189,13 @@ Token Lexer::next() {
       case '/': advance(); t.type = Tok::Slash; return t;
       case '\\': advance(); t.type = Tok::Backslash; return t;
       case '^': advance(); t.type = Tok::Caret; return t;
-      case '=': advance(); t.type = Tok::Eq; return t;
+      case '=':
+        // "=>" and "=<" are the same comparisons as ">=" and "<=".
+        advance();
+        if (peek() == '>') { advance(); t.type = Tok::Ge; }
+        else if (peek() == '<') { advance(); t.type = Tok::Le; }
+        else t.type = Tok::Eq;
+        return t;
       case '<':
         advance();
         if (peek() == '>') { advance(); t.type = Tok::Ne; }
@@ -185,6 +205,7 @@ Token Lexer::next() {
       case '>':
         advance();
         if (peek() == '=') { advance(); t.type = Tok::Ge; }
+        else if (peek() == '<') { advance(); t.type = Tok::Ne; }  // "><" is "<>"
         else t.type = Tok::Gt;
         return t;
       default: fail(cerr::InvalidCharacter);
@@ -260,13 +281,14 @@ void Lexer::lexRadix(Token& t) {
     if (v > 0xFFFFFFFFull) fail(cerr::InvalidNumber);
     ++digits;
   }
-  if (digits == 0) fail(cerr::InvalidNumber);
   bool forceLong = false;
   if (peek() == '&') { forceLong = true; advance(); }
-  if (isNameChar(peek())) fail(cerr::ExpectedEndOfStatement);
+  // A word right after the digits is the next token ("&h01or&h02" is 1 Or 2).
   t.type = Tok::Number;
-  // Up to 16 bits the literal is an Integer, wrapped as the hardware would (&HFFFF is -1).
-  if (!forceLong && v <= 0xFFFF) t.value = Variant(static_cast<int16_t>(static_cast<uint16_t>(v)));
+  // Up to 16 bits the literal is an Integer, wrapped as the hardware would (&HFFFF is -1). A
+  // trailing '&' asks for the value as written: still an Integer when it fits one (&h10&), a
+  // Long otherwise (&hFFFF& is 65535).
+  if (forceLong ? v <= 0x7FFF : v <= 0xFFFF) t.value = Variant(static_cast<int16_t>(static_cast<uint16_t>(v)));
   else t.value = Variant(static_cast<int32_t>(static_cast<uint32_t>(v)));
 }
 

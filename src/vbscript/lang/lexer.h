@@ -56,6 +56,7 @@ class Lexer {
  private:
   char peek(size_t k = 0) const { return pos_ + k < src_.size() ? src_[pos_ + k] : '\0'; }
   void advance(size_t n = 1);
+  Token scan();
   bool skipBlanksAndContinuations();
   Token make(Tok t);
   void lexNumber(Token& t);
@@ -74,6 +75,7 @@ class Lexer {
   int tokColumn_ = 1;
   size_t tokOffset_ = 0;
   bool space_ = false;
+  bool afterDot_ = false;  // the token before was '.': a word there is a member name
 };
 
 // The keyword a word names, Kw::None when it is an ordinary name.

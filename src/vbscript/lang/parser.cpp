@@ -1,6 +1,7 @@
 #include "vbscript/lang/parser.h"
 
 #include <algorithm>
+#include <optional>
 
 #include "core/variant_convert.h"
 #include "vbscript/lang/compile_error.h"
@@ -90,7 +91,25 @@ class Parser {
  private:
   // ---- tokens
 
-  void advance() { tok_ = lex_.next(); }
+  void advance() {
+    if (ahead_) {
+      tok_ = std::move(*ahead_);
+      ahead_.reset();
+    } else {
+      tok_ = lex_.next();
+    }
+  }
+  // The token after the current one, read without moving on.
+  const Token& lookAhead() {
+    if (!ahead_) ahead_ = lex_.next();
+    return *ahead_;
+  }
+  // "Property Get|Let|Set" opens a declaration; "property" alone is an ordinary name.
+  bool atPropertyDeclaration() {
+    if (!isKw(Kw::Property)) return false;
+    const Token& n = lookAhead();
+    return (n.type == Tok::Keyword || n.type == Tok::Ident) && (n.kw == Kw::Get || n.kw == Kw::Let || n.kw == Kw::Set);
+  }
   bool isKw(Kw k) const { return (tok_.type == Tok::Keyword || tok_.type == Tok::Ident) && tok_.kw == k; }
   bool accept(Kw k) {
     if (!isKw(k)) return false;
@@ -309,6 +328,14 @@ class Parser {
           case Kw::Null: advance(); return literal(Variant::null(), pos);
           case Kw::Nothing: advance(); return literal(Variant::nothing(), pos);
           case Kw::Me: advance(); return make(ExprKind::Me, pos);
+          case Kw::Randomize: {
+            // Randomize is a statement with no value; as a value it compiles and raises
+            // "Type mismatch" when it runs (a builtin of that name that always fails).
+            Expr* e = make(ExprKind::Name, pos);
+            e->name.id = unit_->intern(tok_.text);
+            advance();
+            return e;
+          }
           case Kw::New: {
             advance();
             Expr* e = make(ExprKind::New, pos);
@@ -359,7 +386,12 @@ class Parser {
         m->member.object = e;
         e = m;
       } else if (tok_.type == Tok::LParen) {
-        if (e->kind != ExprKind::Name && e->kind != ExprKind::Member && e->kind != ExprKind::Call) return e;
+        // "(F)(x)" and "((a))(0)": parentheses around the callee leave it the callee.
+        Expr* callee = e;
+        while (callee->kind == ExprKind::Paren) callee = callee->binary.left;
+        if (callee->kind != ExprKind::Name && callee->kind != ExprKind::Member && callee->kind != ExprKind::Call)
+          return e;
+        e = callee;
         ++links;
         enterLevel(1);
         Expr* c = make(ExprKind::Call, e->pos);
@@ -386,7 +418,7 @@ class Parser {
       parseClass();
       return true;
     }
-    if (isKw(Kw::Property)) fail(cerr::MustBeInsideClass);
+    if (atPropertyDeclaration()) fail(cerr::MustBeInsideClass);
     if (isKw(Kw::Public) || isKw(Kw::Private)) {
       bool isPublic = isKw(Kw::Public);
       advance();
@@ -568,7 +600,7 @@ class Parser {
       fail(cerr::PropertyNeedsArgument);
     if (isDefault && p->kind != ProcKind::PropertyGet && p->kind != ProcKind::Function && p->kind != ProcKind::Sub)
       fail(cerr::DefaultOnlyOnGet);
-    endOfStatement();
+    // The body may start on the declaration's line: "Sub S() x = 1 End Sub".
 
     Context ctx;
     ctx.proc = p;
@@ -655,14 +687,16 @@ class Parser {
       skipSeparators();
       if (blockEnd(tok_)) return block(b);
       if (Stmt* s = parseStatement(ctx)) b.push_back(s);
-      endOfStatement();
+      // "x = 1 End Sub": an End closes the block without a separator before it.
+      if (!isKw(Kw::End)) endOfStatement();
     }
   }
 
   Stmt* parseStatement(Context& ctx) {
     SourcePos pos = here();
     if (tok_.type == Tok::Keyword || (tok_.type == Tok::Ident && tok_.kw != Kw::None && tok_.kw != Kw::Default &&
-                                      tok_.kw != Kw::Step && tok_.kw != Kw::Explicit && tok_.kw != Kw::Error)) {
+                                      tok_.kw != Kw::Step && tok_.kw != Kw::Explicit && tok_.kw != Kw::Error &&
+                                      (tok_.kw != Kw::Property || atPropertyDeclaration()))) {
       switch (tok_.kw) {
         case Kw::Dim: advance(); return parseDim(ctx, pos);
         case Kw::Public: case Kw::Private:
@@ -748,8 +782,15 @@ class Parser {
           s->seed = atStatementEnd() ? nullptr : parseExpr();
           return s;
         }
-        case Kw::Sub: case Kw::Function: case Kw::Class: case Kw::Property:
-          fail(cerr::ExpectedStatement);
+        case Kw::Sub: case Kw::Function: case Kw::Class:
+          // A procedure or class written inside a block of module code (an If, a loop) is
+          // declared as if at module level; procedures and classes do not nest.
+          if (ctx.proc || ctx.cls) fail(cerr::ExpectedStatement);
+          if (isKw(Kw::Class)) parseClass();
+          else parseProcedure(ctx, true, false);
+          return nullptr;
+        case Kw::Property:
+          fail(ctx.proc || ctx.cls ? cerr::ExpectedStatement : cerr::MustBeInsideClass);
         case Kw::Me: break;
         case Kw::Option: fail(cerr::MustBeFirstStatement);
         case Kw::Loop: fail(cerr::LoopWithoutDo);
@@ -974,7 +1015,7 @@ class Parser {
           if (!accept(Tok::Comma)) break;
         }
         arm.values = list(values);
-        endOfStatement();
+        // "Case 1  r = 200": the arm's first statement may follow on the same line.
       }
       arm.body = parseBlock(ctx);
       arms.push_back(arm);
@@ -1080,6 +1121,7 @@ class Parser {
 
   Lexer lex_;
   Token tok_;
+  std::optional<Token> ahead_;  // read by lookAhead, not yet current
   std::unique_ptr<Unit> unit_;
   NodeArena& arena_;
   const char* stackLimit_;
