@@ -1340,10 +1340,11 @@ Flow Exec::forEach(const Stmt& s) {
     for (size_t i = 0; i < arr->size(); ++i) {
       if (!rs_.tick() || !assignItem(arr->data()[i])) return Flow::Error;
       Flow fl = body(L.body);
-      if (fl == Flow::ExitFor) break;
+      if (fl == Flow::ExitFor) return Flow::Normal;
       if (fl != Flow::Normal) return fl;
     }
-    return Flow::Normal;
+    // Run to its end, the loop leaves the variable Empty, as a collection's loop does.
+    return assignItem(Variant()) ? Flow::Normal : Flow::Error;
   }
   Ref<AutoEnumerator> en;
   if (!coll.isObject() || !coll.objectValue()) {

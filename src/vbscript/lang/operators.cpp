@@ -509,6 +509,12 @@ int32_t compareValues(const Variant& a0, const Variant& b0, int& result, bool& i
   double x, y;
   if (int32_t e = numberOf(a, x)) return e;
   if (int32_t e = numberOf(b, y)) return e;
+  // A Single meets a Double at the Single's precision, so CSng(0.1) = 0.1 holds: widening the
+  // Single instead would compare the float's binary error against the literal's.
+  if ((a.type() == VT::Single && b.type() == VT::Double) || (a.type() == VT::Double && b.type() == VT::Single)) {
+    x = static_cast<float>(x);
+    y = static_cast<float>(y);
+  }
   result = x < y ? -1 : x > y ? 1 : 0;
   return 0;
 }

@@ -51,9 +51,11 @@ Variant fnRightB(CallContext&, std::span<Variant> a) {
 }
 
 Variant fnMidB(CallContext&, std::span<Variant> a) {
+  // As Mid: both numbers are converted (a Null raising 94) before either is checked.
   int32_t start = toLong(a[1]);
+  int32_t length = given(a, 2) ? toLong(a[2]) : -1;
   if (start < 1) throw AutoError(err::InvalidProcedureCall);
-  size_t count = given(a, 2) ? static_cast<size_t>(countArg(a[2])) : std::string::npos;
+  size_t count = given(a, 2) ? static_cast<size_t>(countArg(Variant(length))) : std::string::npos;
   Variant v = plain(a[0]);
   if (v.isNull()) return Variant::null();
   // Reading straight from the shared bytes: MidB over a large upload runs once per part.

@@ -32,7 +32,9 @@ const std::vector<ConstantDef>& languageConstants() {
       {"vbYesNo", i(4)}, {"vbRetryCancel", i(5)}, {"vbCritical", i(16)}, {"vbQuestion", i(32)},
       {"vbExclamation", i(48)}, {"vbInformation", i(64)}, {"vbDefaultButton1", i(0)},
       {"vbDefaultButton2", i(256)}, {"vbDefaultButton3", i(512)}, {"vbDefaultButton4", i(768)},
-      {"vbApplicationModal", i(0)}, {"vbSystemModal", i(4096)}, {"vbOK", i(1)}, {"vbCancel", i(2)},
+      {"vbApplicationModal", i(0)}, {"vbSystemModal", i(4096)}, {"vbMsgBoxHelpButton", i(16384)},
+      {"vbMsgBoxSetForeground", l(65536)}, {"vbMsgBoxRight", l(524288)}, {"vbMsgBoxRtlReading", l(1048576)},
+      {"vbOK", i(1)}, {"vbCancel", i(2)},
       {"vbAbort", i(3)}, {"vbRetry", i(4)}, {"vbIgnore", i(5)}, {"vbYes", i(6)}, {"vbNo", i(7)},
       // Colours.
       {"vbBlack", l(0)}, {"vbRed", l(0xFF)}, {"vbGreen", l(0xFF00)}, {"vbYellow", l(0xFFFF)},

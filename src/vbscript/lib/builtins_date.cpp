@@ -198,16 +198,17 @@ Variant fnWeekday(CallContext&, std::span<Variant> a) {
 }
 
 Variant fnMonthName(CallContext&, std::span<Variant> a) {
-  int32_t m = toLong(plain(a[0]));
+  // A Null among the arguments raises 94 before the month is read (MonthName("a", Null)).
   bool abbrev = given(a, 1) && toBool(a[1]);
+  int32_t m = toLong(plain(a[0]));
   if (m < 1 || m > 12) throw AutoError(err::InvalidProcedureCall);
   return Variant((abbrev ? dt::kMonthAbbrev : dt::kMonthNames)[m - 1]);
 }
 
 Variant fnWeekdayName(CallContext&, std::span<Variant> a) {
-  int32_t w = toLong(plain(a[0]));
   bool abbrev = given(a, 1) && toBool(a[1]);
   int firstDay = firstDayArg(a, 2);
+  int32_t w = toLong(plain(a[0]));
   if (w < 1 || w > 7) throw AutoError(err::InvalidProcedureCall);
   int index = (w - 1 + firstDay - 1) % 7;
   return Variant((abbrev ? dt::kDayAbbrev : dt::kDayNames)[index]);

@@ -186,6 +186,9 @@ void randomize(RunState& rt, const Variant* seedValue) {
 
 namespace {
 
+// Randomize used as a value ("x = Randomize(0)"): the statement has none.
+Variant fnRandomizeValue(CallContext& c, std::span<Variant>) { return c.raise(err::TypeMismatch); }
+
 const BuiltinDef kTable[] = {
     {"Abs", fnAbs, 1, 1},
     {"Atn", fnAtn, 1, 1},
@@ -194,6 +197,7 @@ const BuiltinDef kTable[] = {
     {"Fix", fnFix, 1, 1},
     {"Int", fnInt, 1, 1},
     {"Log", fnLog, 1, 1},
+    {"Randomize", fnRandomizeValue, 0, 1},
     {"Rnd", fnRnd, 0, 1},
     {"Round", fnRound, 1, 2},
     {"Sgn", fnSgn, 1, 1},

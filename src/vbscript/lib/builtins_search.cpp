@@ -51,13 +51,13 @@ Variant fnInStrRev(CallContext&, std::span<Variant> a) {
   int32_t start = optLong(a, 2, -1);
   bool ignoreCase = textCompareArg(a, 3);
   if (start == 0 || start < -1) throw AutoError(err::InvalidProcedureCall);
-  Variant x = plain(a[0]), y = plain(a[1]);
-  if (x.isNull() || y.isNull()) return Variant::null();
-  std::string hay = toString(x), needle = toString(y);
+  // Unlike InStr, both texts are required: Null raises 94 rather than giving Null.
+  std::string hay = requiredText(a[0]), needle = requiredText(a[1]);
   int32_t len = static_cast<int32_t>(text::length(hay));
   if (start == -1) start = len;
-  if (needle.empty()) return Variant(start);
+  // A start past the end finds nothing, not even the empty text.
   if (start > len) return Variant(int32_t{0});
+  if (needle.empty()) return Variant(start);
   // The match must end by character `start`: search the text cut there, from its end.
   std::string_view head = std::string_view(hay).substr(0, text::byteOffset(hay, static_cast<size_t>(start)));
   SearchText h(head, ignoreCase);
@@ -109,13 +109,14 @@ Variant fnSplit(CallContext&, std::span<Variant> a) {
   return Variant(SafeArray::fromValues(std::move(parts)));
 }
 
-// The one-dimensional array argument of Join and Filter: Null raises 94, anything that is
-// not an array 13, an array of more dimensions 5.
+// The one-dimensional array argument of Join and Filter: Null raises 94, an object 438,
+// anything else that is not a list of one dimension 13.
 const SafeArray& listArg(const Variant& arg) {
   if (arg.isNull()) throw AutoError(err::InvalidUseOfNull);
+  if (arg.isObject()) throw AutoError(err::NotSupported);
   if (!arg.isArray()) throw AutoError(err::TypeMismatch);
   const SafeArray& arr = *arg.arrayValue();
-  if (arr.dims() > 1) throw AutoError(err::InvalidProcedureCall);
+  if (arr.dims() > 1) throw AutoError(err::TypeMismatch);
   return arr;
 }
 

@@ -91,10 +91,13 @@ Variant fnRight(CallContext&, std::span<Variant> a) {
 }
 
 Variant fnMid(CallContext&, std::span<Variant> a) {
+  // Both numbers are converted before either is checked: a Null length raises 94 even when
+  // the start is out of range.
   int32_t start = toLong(a[1]);
+  int32_t length = given(a, 2) ? toLong(a[2]) : -1;
   if (start < 1) throw AutoError(err::InvalidProcedureCall);
   size_t count = std::string::npos;
-  if (given(a, 2)) count = static_cast<size_t>(countArg(a[2]));
+  if (given(a, 2)) count = static_cast<size_t>(countArg(Variant(length)));
   Variant v = plain(a[0]);
   if (v.isNull()) return Variant::null();
   std::string s = toString(v);

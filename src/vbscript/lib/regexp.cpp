@@ -350,7 +350,9 @@ Ref<RegExpMatches> RegExp::Execute(const Variant& textArg) {
 
 std::string RegExp::Replace(const Variant& textArg, const Variant& replacementArg) {
   std::string s = subjectArg(textArg);
-  std::string r = subjectArg(replacementArg);
+  // A Boolean replacement is written as the number it stands for (-1 or 0), not as a word.
+  Variant rv = plain(replacementArg);
+  std::string r = rv.type() == VT::Boolean ? (rv.boolValue() ? "-1" : "0") : subjectArg(replacementArg);
   compiled();
   std::vector<Piece> pieces = parseReplacement(r, code_->groups());
   std::string out;
