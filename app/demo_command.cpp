@@ -57,6 +57,8 @@ fs::path defaultDemoFolder() {
 
 // Runs this program with the arguments and waits; the child's exit status, or -1.
 int runStep(const std::vector<std::string>& args) {
+  // What this process printed goes out before the step's own lines.
+  std::cout.flush();
   std::vector<char*> argv;
   for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
   argv.push_back(nullptr);
