@@ -68,7 +68,11 @@ class Unpacking {
 
   void open() {
     int code = 0;
-    zip_.reset(zip_open(archive_.c_str(), ZIP_RDONLY | ZIP_CHECKCONS, &code));
+    // No strict consistency check: archivers that stream (libarchive, `cmake -E tar`, which
+    // builds our own packages) write headers that check refuses, yet the archives are sound.
+    // What safety needs is checked entry by entry below, and sizes are bounded by the bytes
+    // actually read, not by what a header claims.
+    zip_.reset(zip_open(archive_.c_str(), ZIP_RDONLY, &code));
     if (!zip_) fail("it is not a readable zip archive (" + libzipMessage(code) + ").");
   }
 

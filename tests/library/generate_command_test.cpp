@@ -2,38 +2,34 @@
 // without a terminal (so the command-line policy answers), with --check, --dest, --template
 // (a package archive and an unpacked package folder), --overwrite, and with a full disk.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
+#include <sys/resource.h>
 
+#include <csignal>
 #include <filesystem>
+#include <string>
+#include <vector>
 
 #include "generate/generation_fixture.h"
 #include "library/library.h"
+#include "tool_run.h"
 
 using namespace vareru;
 namespace fs = std::filesystem;
 
 namespace {
 
-struct ToolRun {
-  int exit = -1;
-  std::string out, err;
-};
+using test::ToolRun;
 
-ToolRun tool(const fs::path& dir, const std::string& args, const std::string& prefix = "") {
-  const fs::path errFile = dir / "tool.err";
-  const std::string cmd = prefix + std::string(VARERU_TOOL) + " generate " + args + " </dev/null 2>'" + errFile.string() + "'";
-  ToolRun r;
-  FILE* p = popen(cmd.c_str(), "r");
-  char buf[4096];
-  size_t n;
-  while ((n = fread(buf, 1, sizeof buf, p)) > 0) r.out.append(buf, n);
-  int status = pclose(p);
-  r.exit = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-  r.err = test::readFile(errFile);
-  return r;
+// `vareru generate args...`, from the test's folder, without a terminal.
+ToolRun tool(const fs::path& dir, std::vector<std::string> args) {
+  args.insert(args.begin(), "generate");
+  return test::runTool(args, {.workDir = dir});
 }
 
-std::string quoted(const fs::path& p) { return "'" + p.string() + "'"; }
+// The packages the build installs beside the tool (build/share/vareru), as `make run` uses them.
+fs::path bundledPackage(const std::string& name) {
+  return fs::path(VARERU_TOOL).parent_path().parent_path() / "share" / "vareru" / "templates" / name;
+}
 
 class GenerateCommand : public ::testing::Test {
  protected:
@@ -48,8 +44,9 @@ class GenerateCommand : public ::testing::Test {
     p->Save((dir / "chinook.vpj").string());
     engine().ProjErr.clear();
   }
-  ToolRun generate(const std::string& options = "", const std::string& prefix = "") {
-    return tool(dir, quoted(dir / "chinook.vpj") + " " + options, prefix);
+  ToolRun generate(std::vector<std::string> options = {}) {
+    options.insert(options.begin(), (dir / "chinook.vpj").string());
+    return tool(dir, options);
   }
   std::string name;
   fs::path dir;
@@ -73,20 +70,20 @@ TEST_F(GenerateCommand, GeneratesWithoutATerminalAndSaysWhatItDecided) {
   EXPECT_NE(test::readFile(dir / "site" / "Albumlist.asp"), "mine");
 
   test::writeFile(dir / "site" / "Albumlist.asp", "mine");
-  r = generate("--overwrite skip");
+  r = generate({"--overwrite", "skip"});
   ASSERT_EQ(r.exit, 0) << r.err;
   EXPECT_NE(r.err.find("(--overwrite skip)"), std::string::npos) << r.err;
   EXPECT_EQ(test::readFile(dir / "site" / "Albumlist.asp"), "mine");
 }
 
 TEST_F(GenerateCommand, CheckPrintsHowManyOutputsWouldBeReplaced) {
-  ToolRun r = generate("--check");
+  ToolRun r = generate({"--check"});
   ASSERT_EQ(r.exit, 0) << r.err;
   EXPECT_EQ(r.out, "0\n");
   ASSERT_EQ(generate().exit, 0);
-  r = generate("--check");
+  r = generate({"--check"});
   EXPECT_EQ(r.out, "2\n") << r.err;
-  r = generate("--check --dest " + quoted(dir / "elsewhere"));
+  r = generate({"--check", "--dest", (dir / "elsewhere").string()});
   EXPECT_EQ(r.out, "0\n") << r.err;
   EXPECT_FALSE(fs::exists(dir / "elsewhere"));
 }
@@ -103,31 +100,31 @@ TEST_F(GenerateCommand, AnUnpackedPackageFolderServesWhileATemplateIsDeveloped) 
     fs::create_directories(f.parent_path());
     test::writeFile(f, e.data);
   }
-  ToolRun r = generate("--template " + quoted(pkg) + " --dest " + quoted(dir / "dev"));
+  ToolRun r = generate({"--template", pkg.string(), "--dest", (dir / "dev").string()});
   ASSERT_EQ(r.exit, 0) << r.err;
   EXPECT_EQ(test::readFile(dir / "dev" / "Albumlist.asp").find("edited"), std::string::npos);
 
   test::writeFile(pkg / "list.asp", test::readFile(pkg / "list.asp") + "<p>edited</p>\n");
   test::touchLater(pkg / "list.asp");
-  r = generate("--template " + quoted(pkg) + " --dest " + quoted(dir / "dev"));
+  r = generate({"--template", pkg.string(), "--dest", (dir / "dev").string()});
   ASSERT_EQ(r.exit, 0) << r.err;
   EXPECT_NE(test::readFile(dir / "dev" / "Albumlist.asp").find("<p>edited</p>"), std::string::npos);
   EXPECT_EQ(r.err.find("template package changed"), std::string::npos) << r.err;  // a folder is not asked about
 }
 
 TEST_F(GenerateCommand, FailuresExitNonZeroWithTheReason) {
-  ToolRun r = generate("--template " + quoted(dir / "none.zip"));
+  ToolRun r = generate({"--template", (dir / "none.zip").string()});
   EXPECT_EQ(r.exit, 1);
   EXPECT_NE(r.err.find("\nvareru generate: Vevuriv Avazu: Template file not found! Generation aborted!\n"),
             std::string::npos)
       << r.err;
 
-  r = tool(dir, quoted(dir / "missing.vpj"));
+  r = tool(dir, {(dir / "missing.vpj").string()});
   EXPECT_EQ(r.exit, 2);
-  r = generate("--overwrite sometimes");
+  r = generate({"--overwrite", "sometimes"});
   EXPECT_NE(r.exit, 0);
 
-  r = tool(dir, "--help");
+  r = tool(dir, {"--help"});
   EXPECT_EQ(r.exit, 0);
   for (const char* o : {"--dest", "--template", "--overwrite", "--template-changed", "--check"})
     EXPECT_NE(r.out.find(o), std::string::npos) << o;
@@ -137,14 +134,38 @@ TEST_F(GenerateCommand, AFullDiskFailsAndKeepsTheOldPages) {
   test::writeZip(dir / (name + ".zip"), test::packageEntries("1.0", std::string(6000, 'x') + "\n"));
   ASSERT_EQ(generate().exit, 0);
   test::writeFile(dir / "site" / "Albumlist.asp", "old page");
-  // Files may grow to 8 blocks of 512 bytes at most, and the signal that would end the
-  // process is ignored, so writes fail as on a full disk.
-  ToolRun r = generate("", "trap '' XFSZ; ulimit -f 8; ");
+  // Files may grow to 4 KB at most, and the signal that would end the process is ignored, so
+  // writes fail as on a full disk. The tool inherits both; this process writes nothing meanwhile.
+  struct rlimit old {};
+  getrlimit(RLIMIT_FSIZE, &old);
+  struct rlimit small = old;
+  small.rlim_cur = 4096;
+  auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+  setrlimit(RLIMIT_FSIZE, &small);
+  ToolRun r = generate();
+  setrlimit(RLIMIT_FSIZE, &old);
+  std::signal(SIGXFSZ, oldHandler);
   EXPECT_EQ(r.exit, 1);
   EXPECT_NE(r.err.find("Cannot write \""), std::string::npos) << r.err;
   EXPECT_EQ(test::readFile(dir / "site" / "Albumlist.asp"), "old page");
   for (const auto& e : fs::recursive_directory_iterator(dir / "site"))
     EXPECT_NE(e.path().filename().string().front(), '.') << e.path();
+}
+
+TEST_F(GenerateCommand, TheBundledPackageGeneratesTheApplication) {
+  // The default package as the build zips it: its archive must unpack as any other does.
+  ToolRun r = generate({"--template", bundledPackage("default.zip").string()});
+  ASSERT_EQ(r.exit, 0) << r.err;
+  const std::pair<const char*, const char*> pages[] = {
+      {"Albumlist.asp", "Album"}, {"Trackedit.asp", "Track"}, {"default.asp", "chinook"}};
+  for (const auto& [page, names] : pages) {
+    SCOPED_TRACE(page);
+    const std::string text = test::readFile(dir / "site" / page);
+    EXPECT_EQ(text.rfind("<%@ Language=\"VBScript\"", 0), 0u) << text.substr(0, 200);
+    EXPECT_NE(text.find(names), std::string::npos);
+  }
+  r = generate({"--check", "--template", bundledPackage("default.zip").string()});
+  EXPECT_NE(r.out, "0\n") << r.err;
 }
 
 TEST(GenerationFromScripts, ScriptsReachTheRunAndTheCache) {
