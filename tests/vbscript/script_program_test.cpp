@@ -120,6 +120,9 @@ TEST(ScriptProgram, RunsAreIndependentOfEachOther) {
   EXPECT_EQ(runPage(page, 2), expectedFor(2));
   EXPECT_EQ(runPage(page, 1), expectedFor(1));  // nothing left over from the earlier runs
   EXPECT_EQ(page->procedures(), (std::vector<std::string>{"Sum", "Page"}));
+  // A procedure an included piece defines again is listed once, where it was first defined.
+  const ScriptProgram::Piece pieces[] = {{"page.asp", "Sub P : End Sub"}, {"inc.asp", "Sub Q : End Sub\nSub p : End Sub"}};
+  EXPECT_EQ(ScriptProgram::compile(pieces, pageOptions())->procedures(), (std::vector<std::string>{"P", "Q"}));
 }
 
 TEST(ScriptProgram, ManyThreadsRunOneProgramAtOnce) {

@@ -1,5 +1,8 @@
 #include "vbscript/lang/module.h"
 
+#include <unordered_set>
+
+#include "core/text.h"
 #include "vbscript/lang/run_state.h"
 
 namespace vareru::vbs {
@@ -58,10 +61,11 @@ void Module::defineVariable(uint32_t s) { slot(s).kind = GlobalKind::Variable; }
 
 void Module::defineProcedure(uint32_t s, const Procedure& proc) {
   SlotState& st = slot(s);
+  // Listed when the slot first becomes a procedure, as in Program::defineProcedure.
+  if (st.kind != GlobalKind::Procedure || !st.proc) ownProcNames_.push_back(proc.name);
   st.kind = GlobalKind::Procedure;
   st.value = Variant();
   st.proc = &proc;
-  noteProcedureName(ownProcNames_, proc.name);
 }
 
 void Module::defineClass(uint32_t s, const ClassDecl& cls) {
@@ -73,9 +77,13 @@ int Module::findObject(std::string_view name) const { return run_->findObject(na
 
 std::vector<std::string> Module::procedureNames() const {
   std::vector<std::string> names;
-  if (alive_ && program_) names = program_->procedureNames();
-  if (alive_)
-    for (const std::string& n : ownProcNames_) noteProcedureName(names, n);
+  if (!alive_) return names;
+  if (program_) names = program_->procedureNames();
+  names.reserve(names.size() + ownProcNames_.size());  // the set below views these texts
+  // A procedure of the program that code added later defines again is listed once.
+  std::unordered_set<std::string_view, text::IHash, text::IEqual> seen(names.begin(), names.end());
+  for (const std::string& n : ownProcNames_)
+    if (seen.insert(n).second) names.push_back(n);
   return names;
 }
 

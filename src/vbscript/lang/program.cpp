@@ -7,12 +7,6 @@ Variant ownCopy(const Variant& v) {
   return v;
 }
 
-void noteProcedureName(std::vector<std::string>& names, const std::string& name) {
-  for (const std::string& p : names)
-    if (text::iequals(p, name)) return;
-  names.push_back(name);
-}
-
 void Program::declareObject(std::string_view name) {
   if (findObject(name) < 0) objectNames_.emplace_back(name);
 }
@@ -48,10 +42,12 @@ void Program::defineVariable(uint32_t slot) { globals_[slot].kind = GlobalKind::
 
 void Program::defineProcedure(uint32_t slot, const Procedure& proc) {
   Global& g = globals_[slot];
+  // A name is listed when it first becomes a procedure; defining it again replaces the body
+  // only (a list searched for every definition made large scripts compile in quadratic time).
+  if (g.kind != GlobalKind::Procedure || !g.proc) procNames_.push_back(proc.name);
   g.kind = GlobalKind::Procedure;
   g.proc = &proc;
   g.value = Variant();
-  noteProcedureName(procNames_, proc.name);
 }
 
 void Program::defineClass(uint32_t slot, const ClassDecl& cls) {

@@ -88,7 +88,4 @@ class Program : public GlobalScope {
   bool optionExplicit_ = false;
 };
 
-// Adds `name` to `names` unless it is there already (letter case ignored).
-void noteProcedureName(std::vector<std::string>& names, const std::string& name);
-
 }  // namespace vareru::vbs
