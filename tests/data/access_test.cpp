@@ -388,8 +388,10 @@ TEST(AccessProvider, DamagedFilesAreReportedInBoundedTimeAndMemory) {
     const char* why;
   } cases[] = {
       // Seed 14 sends mdbtools' catalog reader into a loop that prints a warning for ever and
-      // takes memory until the process dies.
-      {"looping catalog", damagedNwind(14), "kept printing warnings"},
+      // takes memory until the process dies. Whether it loops depends on memory the library
+      // reads without having written it: under a sanitizer's allocator the same file may end
+      // the loop on its own, after its warning. Either way it is damaged, said in bounded time.
+      {"looping catalog", damagedNwind(14), "Warning: mdb_col_to_string called on unsupported data type"},
       {"cut in a page", whole.substr(0, 1000000), "cut short"},
       {"cut at a page", whole.substr(0, 500 * 2048), "the Access reader reports: offset"},
   };
