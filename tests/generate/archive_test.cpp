@@ -1,12 +1,16 @@
 // Unpacking packages: what a good archive gives, and every hostile or damaged archive refused
 // with a message naming it and the entry, without writing anything.
 #include <gtest/gtest.h>
+#include <spawn.h>
+#include <sys/wait.h>
 
 #include <filesystem>
 
 #include "generate/archive_extractor.h"
 #include "test_env.h"
 #include "zip_builder.h"
+
+extern char** environ;
 
 using namespace vareru;
 namespace fs = std::filesystem;
@@ -27,7 +31,36 @@ std::string listing(const fs::path& root) {
   return out;
 }
 
+// Zips the files of folder `from` with `cmake -E tar` (libarchive), which streams each entry
+// with a data descriptor after it, as many archivers do; false when it cannot run.
+bool zipWithCMake(const fs::path& from, const fs::path& zip, std::vector<std::string> files) {
+  std::vector<std::string> words{"cmake", "-E", "tar", "cf", zip.string(), "--format=zip", "--"};
+  words.insert(words.end(), files.begin(), files.end());
+  std::vector<char*> argv;
+  for (auto& w : words) argv.push_back(w.data());
+  argv.push_back(nullptr);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addchdir_np(&actions, from.c_str());
+  pid_t pid = 0;
+  int spawned = posix_spawnp(&pid, "cmake", &actions, nullptr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  int status = 0;
+  if (spawned != 0 || waitpid(pid, &status, 0) < 0) return false;
+  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
 }  // namespace
+
+TEST(Archive, UnpacksArchivesStreamedWithDataDescriptors) {
+  auto dir = test::freshDir("zip-streamed");
+  fs::create_directories(dir / "src" / "inc");
+  test::writeFile(dir / "src" / "control.xml", "<c/>");
+  test::writeFile(dir / "src" / "inc" / "app.asp", std::string(5000, 'a'));
+  ASSERT_TRUE(zipWithCMake(dir / "src", dir / "pkg.zip", {"control.xml", "inc/app.asp"}));
+  ArchiveExtractor().extract(dir / "pkg.zip", dir / "out");
+  EXPECT_EQ(listing(dir / "out"), "control.xml=<c/>\ninc/\ninc/app.asp=" + std::string(5000, 'a') + "\n");
+}
 
 TEST(Archive, UnpacksFilesAndFoldersReplacingOldOnes) {
   auto dir = test::freshDir("zip-good");
