@@ -255,7 +255,7 @@ void Lexer::lexNumber(Token& t) {
     advance(2);
     while (isDigit(peek())) advance();
   }
-  if (isNameChar(peek()) || letterLength(src_, pos_)) fail(cerr::ExpectedEndOfStatement);
+  // A word right after the digits is the next token, as after a hex number: "x=1or x=2".
   std::string digits(src_.substr(start, pos_ - start));
   double d = std::strtod(digits.c_str(), nullptr);
   if (std::isinf(d)) fail(cerr::InvalidNumber);

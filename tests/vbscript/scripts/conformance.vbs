@@ -41,8 +41,11 @@ For Each v In Array(1, 2) : Next : WScript.Echo "for each array end", TypeName(v
 For Each v In d : If v = "k1" Then Exit For
 Next : WScript.Echo "for each exit", v
 
-' The lexer reads "&h" as a number only when a digit follows, and stops at the digits.
+' A number stops at its digits, a word after it being the next token; "&h" opens a number
+' only when a hex digit follows.
 hi = "there"
+v = 1
+WScript.Echo "number then word", v=1or v=2, 1or 2, 2and 3
 WScript.Echo "x" &hi, &h01or&h02, &o7or&o10, TypeName(&h10&), TypeName(&h7FFF&), TypeName(&h8000&), TypeName(&hFFFF), &h10000&
 
 ' Words that are names in their place.
