@@ -72,6 +72,12 @@ struct EngineState {
   DBContext dbContext;
   RegistryKeyPaths regKeys;
 
+  // The last answer to the keep-or-update question of the schema synchronisation; the
+  // template-changed question of a generation run answers into the same flag. SyncMessage is
+  // the question last asked.
+  bool KeepOldDefinition = false;
+  std::string SyncMessage;
+
   // Template folder that include expansion resolves against (set by the generation run).
   std::string templateFolder;
 

@@ -66,8 +66,23 @@ std::string ProviderConnection::quoteIdentifier(std::string_view name) {
   return out + '"';
 }
 
+namespace {
+ProviderOpener& openerSlot() {
+  thread_local ProviderOpener opener;
+  return opener;
+}
+}  // namespace
+
+ProviderOpenerScope::ProviderOpenerScope(ProviderOpener opener) : previous_(std::move(openerSlot())) {
+  openerSlot() = std::move(opener);
+}
+
+ProviderOpenerScope::~ProviderOpenerScope() { openerSlot() = std::move(previous_); }
+
 std::shared_ptr<ProviderConnection> openProvider(const std::string& connectionString, const OpenOptions& options) {
   ConnectionString cs(connectionString);
+  if (const ProviderOpener& opener = openerSlot())
+    if (auto connection = opener(cs, options)) return connection;
   switch (providerKindOf(cs)) {
     case ProviderKind::SQLite: return openSqlite(cs, options);
     case ProviderKind::Odbc: return openOdbc(cs, options);

@@ -4,6 +4,7 @@
 // catalog questions (tables, columns, primary keys, indexes). Each provider (SQLite, ODBC,
 // Access) implements this once; the ADO-shaped classes above it never see which one is used.
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <span>
@@ -194,6 +195,23 @@ class ProviderConnection : public std::enable_shared_from_this<ProviderConnectio
 
 // Opens the provider the connection string names. Raises ProviderError when it cannot.
 std::shared_ptr<ProviderConnection> openProvider(const std::string& connectionString, const OpenOptions& options);
+
+// A provider supplied from outside: it answers the connection strings it recognises (returns a
+// connection) and leaves the others to the built-in providers (returns null). Tests use it to
+// replay the catalog of a DBMS this machine does not run; an embedder may add a data source of
+// its own. Installed for the calling thread, for the life of the scope.
+using ProviderOpener =
+    std::function<std::shared_ptr<ProviderConnection>(const ConnectionString&, const OpenOptions&)>;
+class ProviderOpenerScope {
+ public:
+  explicit ProviderOpenerScope(ProviderOpener opener);
+  ~ProviderOpenerScope();
+  ProviderOpenerScope(const ProviderOpenerScope&) = delete;
+  ProviderOpenerScope& operator=(const ProviderOpenerScope&) = delete;
+
+ private:
+  ProviderOpener previous_;
+};
 
 // Provider entry points (one per folder).
 std::shared_ptr<ProviderConnection> openSqlite(const ConnectionString& cs, const OpenOptions& options);

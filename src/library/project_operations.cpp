@@ -3,6 +3,9 @@
 #include "library/library.h"
 #include "generate/generation_run.h"
 #include "persist/project_file.h"
+#include "schema/custom_views.h"
+#include "schema/database_loading.h"
+#include "schema/reports_and_charts.h"
 
 namespace vareru {
 
@@ -14,6 +17,27 @@ class LibraryOperations final : public ProjectOperations {
   void Load(DIZ& project, const std::string& projFile) const override { LoadProject(project, projFile); }
   void GenScript(DIZ& project) const override { vareru::GenScript(project); }
   int16_t GenCheck(DIZ& project) const override { return vareru::GenCheck(project); }
+  void LoadDB(DIZ& project, const DatabaseSource& source) const override { vareru::LoadDB(project, source); }
+  void LoadTable(DIZ& project, const std::string& table) const override { vareru::LoadTable(project, table); }
+  void UnLoadTable(DIZ& project, const std::string& table) const override { vareru::UnLoadTable(project, table); }
+  void UnLoadDB(DIZ& project) const override { vareru::UnLoadDB(project); }
+  std::string CustomViewConnStr(DIZ& project) const override { return vareru::CustomViewConnStr(project); }
+  void LoadCustomView(DIZ& project, const std::string& table, const std::string& sql, bool copyFields) const override {
+    vareru::LoadCustomView(project, table, sql, copyFields);
+  }
+  bool LoadReport(DIZ& project, const std::string& table, const std::string& from) const override {
+    return vareru::LoadReport(project, table, from);
+  }
+  bool LoadChart(DIZ& project, const std::string& chart, const std::string& table) const override {
+    return vareru::LoadChart(project, chart, table);
+  }
+  bool CopyChart(DIZ& project, const std::string& oldChart, const std::string& newChart,
+                 const std::string& table) const override {
+    return vareru::CopyChart(project, oldChart, newChart, table);
+  }
+  void ParseCustomSql(DIZ& project, const std::string& table) const override {
+    vareru::ParseCustomSql(project, table);
+  }
   const ClassFactory& classes() const override { return libraryClasses(); }
 };
 

@@ -54,6 +54,51 @@ void DIZ::Load(const std::string& projFile) { operations().Load(*this, projFile)
 void DIZ::GenScript() { operations().GenScript(*this); }
 int16_t DIZ::GenCheck() { return operations().GenCheck(*this); }
 
+namespace {
+// An argument of a schema operation as text: Empty, Null and a missing argument read as "".
+std::string argText(const Variant& v) {
+  if (v.isEmpty() || v.isNull() || v.isMissing()) return "";
+  return toString(v);
+}
+bool argFlag(const Variant& v) {
+  if (v.isEmpty() || v.isNull() || v.isMissing()) return false;
+  return toBool(v);
+}
+}  // namespace
+
+void DIZ::LoadDB(const Variant& sDBName, const Variant& sDBType, const Variant& sPath, const Variant& sPhyPath,
+                 const Variant& bDBUseServerMapPath, const Variant& sUID, const Variant& sPwd, const Variant& sConnStr,
+                 const Variant& sSchema) {
+  DatabaseSource s;
+  s.name = argText(sDBName);
+  s.type = argText(sDBType);
+  s.path = argText(sPath);
+  s.phyPath = argText(sPhyPath);
+  s.useServerMapPath = argFlag(bDBUseServerMapPath);
+  s.uid = argText(sUID);
+  s.pwd = argText(sPwd);
+  s.connStr = argText(sConnStr);
+  s.schema = argText(sSchema);
+  operations().LoadDB(*this, s);
+}
+void DIZ::LoadTable(const Variant& sTableName) { operations().LoadTable(*this, argText(sTableName)); }
+void DIZ::UnLoadTable(const Variant& sTableName) { operations().UnLoadTable(*this, argText(sTableName)); }
+void DIZ::UnLoadDB() { operations().UnLoadDB(*this); }
+Variant DIZ::CustomViewConnStr() { return Variant(operations().CustomViewConnStr(*this)); }
+void DIZ::LoadCustomView(const Variant& sTableName, const Variant& sSQL, const Variant& bCopyFields) {
+  operations().LoadCustomView(*this, argText(sTableName), argText(sSQL), argFlag(bCopyFields));
+}
+bool DIZ::LoadReport(const Variant& sTableName, const Variant& sFromTableName) {
+  return operations().LoadReport(*this, argText(sTableName), argText(sFromTableName));
+}
+bool DIZ::LoadChart(const std::string& sChartName, const std::string& sTableName) {
+  return operations().LoadChart(*this, sChartName, sTableName);
+}
+bool DIZ::CopyChart(const std::string& sOldChartName, const std::string& sNewChartName, const std::string& sTableName) {
+  return operations().CopyChart(*this, sOldChartName, sNewChartName, sTableName);
+}
+void DIZ::ParseCustomSql(const Variant& sTableName) { operations().ParseCustomSql(*this, argText(sTableName)); }
+
 std::string DIZ::ProjErr() const { return engine().ProjErr; }
 void DIZ::setProjErr(const std::string& v) { engine().ProjErr = v; }
 
@@ -131,6 +176,18 @@ const MemberTable& DIZ::members() {
       method("Load", &DIZ::Load),
       method("GenScript", &DIZ::GenScript),
       method("GenCheck", &DIZ::GenCheck),
+      method("LoadDB", static_cast<void (DIZ::*)(const Variant&, const Variant&, const Variant&, const Variant&,
+                                                 const Variant&, const Variant&, const Variant&, const Variant&,
+                                                 const Variant&)>(&DIZ::LoadDB)),
+      method("LoadTable", &DIZ::LoadTable),
+      method("UnLoadTable", &DIZ::UnLoadTable),
+      method("UnLoadDB", &DIZ::UnLoadDB),
+      method("CustomViewConnStr", &DIZ::CustomViewConnStr),
+      method("LoadCustomView", &DIZ::LoadCustomView),
+      method("LoadReport", &DIZ::LoadReport),
+      method("LoadChart", &DIZ::LoadChart),
+      method("CopyChart", &DIZ::CopyChart),
+      method("ParseCustomSql", &DIZ::ParseCustomSql),
       VARERU_SETTING_MEMBERS(VARERU_PROJECT_SETTINGS)
   });
   return t;

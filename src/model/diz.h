@@ -60,6 +60,21 @@ class DIZ : public AutoClass<DIZ>, public SettingsHolder {
   void GenScript();
   int16_t GenCheck();
 
+  // Schema loading (Variant arguments: scripts pass any value; Null and Empty read as "").
+  void LoadDB(const Variant& sDBName, const Variant& sDBType, const Variant& sPath, const Variant& sPhyPath,
+              const Variant& bDBUseServerMapPath, const Variant& sUID, const Variant& sPwd, const Variant& sConnStr,
+              const Variant& sSchema);
+  void LoadDB(const DatabaseSource& source) { operations().LoadDB(*this, source); }
+  void LoadTable(const Variant& sTableName);
+  void UnLoadTable(const Variant& sTableName);
+  void UnLoadDB();
+  Variant CustomViewConnStr();
+  void LoadCustomView(const Variant& sTableName, const Variant& sSQL, const Variant& bCopyFields);
+  bool LoadReport(const Variant& sTableName, const Variant& sFromTableName);
+  bool LoadChart(const std::string& sChartName, const std::string& sTableName);
+  bool CopyChart(const std::string& sOldChartName, const std::string& sNewChartName, const std::string& sTableName);
+  void ParseCustomSql(const Variant& sTableName);
+
   // The layers above the model that carry out Save, Load and the other operations; set by the
   // library when it creates the project. Raises when the project was made without them.
   const ProjectOperations& operations() const;

@@ -8,10 +8,25 @@
 #include <cstdint>
 #include <string>
 
+#include "core/variant.h"
+
 namespace vareru {
 
 class DIZ;
 class ClassFactory;
+
+// The database LoadDB attaches: its type ("ACCESS", "ODBC", "CONNECTIONSTRING") and what
+// reaches it.
+struct DatabaseSource {
+  std::string name;            // data source name ("ODBC")
+  std::string type;
+  std::string path;            // Access: the path as the generated pages reach the file
+  std::string phyPath;         // Access: the file itself
+  bool useServerMapPath = false;
+  std::string uid, pwd;
+  std::string connStr;         // "CONNECTIONSTRING"
+  std::string schema;          // the owner schema to restrict the tables to (Oracle), or empty
+};
 
 class ProjectOperations {
  public:
@@ -24,6 +39,20 @@ class ProjectOperations {
   // Generation.
   virtual void GenScript(DIZ& project) const = 0;
   virtual int16_t GenCheck(DIZ& project) const = 0;
+
+  // Schema loading: the database, single tables, custom views, reports and charts.
+  virtual void LoadDB(DIZ& project, const DatabaseSource& source) const = 0;
+  virtual void LoadTable(DIZ& project, const std::string& tableName) const = 0;
+  virtual void UnLoadTable(DIZ& project, const std::string& tableName) const = 0;
+  virtual void UnLoadDB(DIZ& project) const = 0;
+  virtual std::string CustomViewConnStr(DIZ& project) const = 0;
+  virtual void LoadCustomView(DIZ& project, const std::string& tableName, const std::string& sql,
+                              bool copyFields) const = 0;
+  virtual bool LoadReport(DIZ& project, const std::string& tableName, const std::string& fromTableName) const = 0;
+  virtual bool LoadChart(DIZ& project, const std::string& chartName, const std::string& tableName) const = 0;
+  virtual bool CopyChart(DIZ& project, const std::string& oldChartName, const std::string& newChartName,
+                         const std::string& tableName) const = 0;
+  virtual void ParseCustomSql(DIZ& project, const std::string& tableName) const = 0;
 
   // The classes that scripts run for this project create by name (CreateObject).
   virtual const ClassFactory& classes() const = 0;

@@ -159,6 +159,75 @@ bool ConsoleDialogs::askKeepTemplate(std::string_view message, std::string_view 
   }
 }
 
+Dialogs::KeepOrUpdate Dialogs::keepOrUpdate(std::string_view message, std::string_view title) {
+  std::string prompt(message);
+  prompt += "\n\nYes keeps the project's definition, No updates it to the database's.";
+  switch (messageBox(prompt, kYesNo, title)) {
+    case kYes: return KeepOrUpdate::Keep;
+    case kNo: return KeepOrUpdate::Update;
+    default: return KeepOrUpdate::Closed;
+  }
+}
+
+std::optional<std::string> Dialogs::chooseOne(std::string_view prompt, std::string_view title,
+                                              const std::vector<std::string>& choices) {
+  std::string text(prompt);
+  for (const std::string& c : choices) text += "\n  " + c;
+  std::optional<std::string> answer = inputBox(text, title, choices.empty() ? "" : choices.front());
+  if (!answer) return std::nullopt;
+  for (const std::string& c : choices)
+    if (text::iequals(c, text::trimSpaces(*answer))) return c;
+  return std::nullopt;
+}
+
+Dialogs::KeepOrUpdate ConsoleDialogs::keepOrUpdate(std::string_view message, std::string_view title) {
+  std::ostream& out = *out_;
+  if (keepOrUpdateAnswer_) return *keepOrUpdateAnswer_;
+  if (!interactive_) {
+    out << message << '\n' << "Keeping the project's definition.";
+    if (!unattendedHint_.empty()) out << ' ' << unattendedHint_;
+    out << '\n' << std::flush;
+    return KeepOrUpdate::Keep;
+  }
+  if (!title.empty()) out << title << ": ";
+  out << message << '\n';
+  for (;;) {
+    out << "[Keep] / Update? " << std::flush;
+    std::string line;
+    if (!std::getline(*in_, line)) return KeepOrUpdate::Closed;
+    std::string_view answer = text::trimSpaces(line);
+    if (answer.empty() || text::iequals(answer, "keep") || text::iequals(answer, "k")) return KeepOrUpdate::Keep;
+    if (text::iequals(answer, "update") || text::iequals(answer, "u")) return KeepOrUpdate::Update;
+  }
+}
+
+std::optional<std::string> ConsoleDialogs::chooseOne(std::string_view prompt, std::string_view title,
+                                                     const std::vector<std::string>& choices) {
+  std::ostream& out = *out_;
+  if (!title.empty() && interactive_) out << title << ": ";
+  out << prompt << '\n';
+  for (size_t i = 0; i < choices.size(); ++i) out << "  " << (i + 1) << ". " << choices[i] << '\n';
+  if (!interactive_ || choices.empty()) {
+    out << std::flush;
+    return std::nullopt;
+  }
+  for (;;) {
+    out << "Choose 1-" << choices.size() << " or a name: " << std::flush;
+    std::string line;
+    if (!std::getline(*in_, line)) return std::nullopt;
+    std::string answer(text::trimSpaces(line));
+    if (!answer.empty() && answer.back() == '\r') answer.pop_back();
+    if (answer.empty()) continue;
+    if (answer.find_first_not_of("0123456789") == std::string::npos && answer.size() < 6) {
+      size_t n = std::stoul(answer);
+      if (n >= 1 && n <= choices.size()) return choices[n - 1];
+      continue;
+    }
+    for (const std::string& c : choices)
+      if (text::iequals(c, answer)) return c;
+  }
+}
+
 bool standardStreamsInteractive() { return isatty(STDIN_FILENO) && isatty(STDOUT_FILENO); }
 
 std::shared_ptr<Dialogs> currentDialogs() {

@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace vareru {
 
@@ -41,6 +42,16 @@ class Dialogs {
   // answer is vbYes 6, vbNo 7 or vbCancel 2.
   enum class Question { CreateFolder, OverwriteDatabase };
   virtual int askQuestion(Question which, std::string_view prompt, std::string_view title);
+
+  // The synchronisation's question: keep the project's definition or update it to the
+  // database's. Closed: the window was closed without an answer. By default asked as a Yes
+  // (keep) / No (update) message box.
+  enum class KeepOrUpdate { Keep, Update, Closed };
+  virtual KeepOrUpdate keepOrUpdate(std::string_view message, std::string_view title);
+  // Asks for one of `choices` (the owner schema of a database); nothing when the dialog is
+  // closed without a choice. By default asked as an input box listing the choices.
+  virtual std::optional<std::string> chooseOne(std::string_view prompt, std::string_view title,
+                                               const std::vector<std::string>& choices);
 };
 
 // The buttons of a message box style, in order, and the one answered by default.
@@ -53,6 +64,10 @@ MessageButtons messageButtons(int style);
 
 // Asks on a pair of streams. Interactive: shows title, prompt and choices on `out` and reads
 // the answer from `in`; otherwise writes the prompt to `out` and returns the default answer.
+//
+// Keep-or-update follows a policy: a fixed answer when one is set (a command line's --keep or
+// --update), else the question on a terminal, else Keep, printed with `unattendedHint` (how to
+// choose next time). Without a terminal chooseOne prints the choices and chooses nothing.
 class ConsoleDialogs : public Dialogs {
  public:
   ConsoleDialogs(std::istream& in, std::ostream& out, bool interactive)
@@ -65,10 +80,19 @@ class ConsoleDialogs : public Dialogs {
   // On a terminal: Keep or Overwrite.
   bool askKeepTemplate(std::string_view message, std::string_view title) override;
 
+  KeepOrUpdate keepOrUpdate(std::string_view message, std::string_view title) override;
+  std::optional<std::string> chooseOne(std::string_view prompt, std::string_view title,
+                                       const std::vector<std::string>& choices) override;
+
+  void setKeepOrUpdateAnswer(std::optional<KeepOrUpdate> answer) { keepOrUpdateAnswer_ = answer; }
+  void setUnattendedHint(std::string hint) { unattendedHint_ = std::move(hint); }
+
  private:
   std::istream* in_;
   std::ostream* out_;
   bool interactive_;
+  std::optional<KeepOrUpdate> keepOrUpdateAnswer_;
+  std::string unattendedHint_;
 };
 
 // The calling thread's dialogs; never null (console dialogs on the standard streams, asking

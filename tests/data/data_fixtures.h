@@ -98,8 +98,13 @@ inline void useTestOdbcConfig() {
     writeFile(dir / "odbcinst.ini",
               "[SQLite3]\nDriver=" + lib + "libsqlite3odbc.so\nDontDLClose=1\n\n"
               "[PostgreSQL Unicode]\nDriver=" + lib + "psqlodbcw.so\nDontDLClose=1\n\n"
-              "[MariaDB Unicode]\nDriver=" + lib + "libmaodbc.so\nDontDLClose=1\n");
+              "[MariaDB Unicode]\nDriver=" + lib + "libmaodbc.so\nDontDLClose=1\n\n"
+              // Named only: the schema tests replay SQL Server and Oracle catalogs behind
+              // these data sources; the driver library itself is not there.
+              "[FreeTDS]\nDriver=/nonexistent/libtdsodbc.so\n");
     std::string ini = "[vareru-chinook-sqlite]\nDriver=SQLite3\nDatabase=" + chinookSqlite() + "\n\n";
+    ini += "[vareru-mssql]\nDriver=FreeTDS\nServer=sales.example\nDatabase=Sales\nTrusted_Connection=No\n\n";
+    ini += "[vareru-oracle]\nDriver=Oracle\nServerName=ORCL.example\n\n";
     if (auto port = serverFact("PG_PORT"))
       ini += "[vareru-chinook-pg]\nDriver=PostgreSQL Unicode\nServername=" + serverFact("PG_HOST").value_or("127.0.0.1") +
              "\nPort=" + *port + "\nDatabase=" + serverFact("PG_DATABASE").value_or("chinook") + "\n\n";
