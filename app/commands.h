@@ -21,5 +21,6 @@ void addInspectCommand(CLI::App& app, ExitCode& exit);
 void addDemoCommand(CLI::App& app, ExitCode& exit);
 void addServeCommand(CLI::App& app, ExitCode& exit);
 void addGenerateCommand(CLI::App& app, ExitCode& exit);
+void addNewCommand(CLI::App& app, ExitCode& exit);
 
 }  // namespace vareru::app

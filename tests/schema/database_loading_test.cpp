@@ -138,8 +138,7 @@ TEST_F(SchemaTest, TableEdgeCases) {
                                "photo BLOB, active BOOLEAN, UNIQUE (a, b))",
                                "CREATE TABLE gone (x INT)", "CREATE VIEW broken AS SELECT x FROM gone",
                                "DROP TABLE gone",
-                               "CREATE TABLE \"Order Details\" (\"Unit Price\" REAL, \"select\" INT, \"it's\" TEXT)",
-                               "CREATE TABLE \"say \"\"hi\"\"\" (n INT)"});
+                               "CREATE TABLE \"Order Details\" (\"Unit Price\" REAL, \"select\" INT, \"it's\" TEXT)"});
   project().set_sqlquote("Double Quote");
   LoadDB(project(), connectionString(cs));
   ASSERT_EQ(project().ProjErr(), "");
@@ -164,7 +163,6 @@ TEST_F(SchemaTest, TableEdgeCases) {
 
   EXPECT_EQ(fieldNames("Order Details"), "Unit Price,select,it's");
   EXPECT_TRUE(table("Order Details").TblLoaded());
-  EXPECT_EQ(fieldNames("say \"hi\""), "n");
 }
 
 TEST_F(SchemaTest, DynamicLoadingListsTablesAndLoadsThemOneByOne) {

@@ -11,6 +11,7 @@
 #include <cstring>
 #include <deque>
 #include <map>
+#include <set>
 
 #include "core/date_time.h"
 #include "core/text.h"
@@ -96,7 +97,8 @@ int32_t numberFor(const std::string& state, const std::string& message) {
   if (state == "28000" || state == "28P01" || lower.find("password authentication failed") != std::string::npos ||
       lower.find("access denied for user") != std::string::npos)
     return hr::LoginFailed;
-  if (state == "HYT00" || state == "HYT01") return hr::Timeout;
+  // 57014: PostgreSQL cancelled the statement at the session's statement_timeout.
+  if (state == "HYT00" || state == "HYT01" || state == "57014") return hr::Timeout;
   if (state == "42S02" || state == "42P01") return hr::NoSuchTable;
   if (state.starts_with("42") || state.starts_with("37") || lower.find("syntax error") != std::string::npos)
     return hr::CommandError;
@@ -342,6 +344,7 @@ class OdbcConnection : public ProviderConnection {
   OdbcConnection(Handle env, Handle dbc, int32_t commandTimeout)
       : env_(std::move(env)), dbc_(std::move(dbc)), commandTimeout_(commandTimeout) {
     escape_ = infoText(SQL_SEARCH_PATTERN_ESCAPE);
+    postgres_ = text::lower(infoText(SQL_DBMS_NAME)).find("postgresql") != std::string::npos;
     SQLWCHAR buf[256];
     SQLINTEGER len = 0;
     if (infoText(SQL_CATALOG_NAME) == "Y" && ok(SQLGetConnectAttrW(dbc_.get(), SQL_ATTR_CURRENT_CATALOG, buf, sizeof buf, &len)))
@@ -398,6 +401,7 @@ class OdbcConnection : public ProviderConnection {
   }
 
   void beginTransaction() override {
+    inTransaction_ = true;
     check(SQLSetConnectAttrW(dbc_.get(), SQL_ATTR_AUTOCOMMIT, reinterpret_cast<SQLPOINTER>(SQL_AUTOCOMMIT_OFF), SQL_IS_UINTEGER),
           dbc_, "SQLSetConnectAttr");
   }
@@ -477,6 +481,9 @@ class OdbcConnection : public ProviderConnection {
 
   std::vector<KeyEntry> primaryKeys(const CatalogFilter& f) override {
     std::vector<KeyEntry> out;
+    if (!f.table && postgres_) {
+      if (auto all = postgresPrimaryKeys(f)) return *all;
+    }
     for (const auto& t : keyTables(f)) {
       Handle stmt = newStatement(commandTimeout_);
       Arg cat(t.catalog, "", false), sch(t.schema, "", false), tab(t.name, "", false);
@@ -498,6 +505,9 @@ class OdbcConnection : public ProviderConnection {
 
   std::vector<IndexEntry> indexes(const CatalogFilter& f) override {
     std::vector<IndexEntry> out;
+    if (!f.table && postgres_) {
+      if (auto all = postgresIndexes(f)) return *all;
+    }
     for (const auto& t : keyTables(f)) {
       // The primary key tells which index is the key index: the one of its name, or, for a
       // driver that names them differently, the unique one over exactly the key columns.
@@ -579,6 +589,86 @@ class OdbcConnection : public ProviderConnection {
     }
   }
 
+  // PostgreSQL answers the key and index questions for every table in one query each, where
+  // the driver's SQLPrimaryKeys and SQLStatistics need a round trip (or several) per table.
+  // The rows are the ones those functions give, for the tables SQLTables lists, in their order.
+  // Nothing when the query fails (an old server): the caller asks per table instead.
+  std::optional<std::vector<KeyEntry>> postgresPrimaryKeys(const CatalogFilter& f) {
+    static const char* const kSql =
+        "SELECT n.nspname, c.relname, a.attname, k.pos, ci.relname "
+        "FROM pg_catalog.pg_index i JOIN pg_catalog.pg_class c ON c.oid = i.indrelid "
+        "JOIN pg_catalog.pg_namespace n ON n.oid = c.relnamespace "
+        "JOIN pg_catalog.pg_class ci ON ci.oid = i.indexrelid "
+        "CROSS JOIN LATERAL unnest(i.indkey::int2[]) WITH ORDINALITY AS k(attnum, pos) "
+        "JOIN pg_catalog.pg_attribute a ON a.attrelid = c.oid AND a.attnum = k.attnum "
+        "WHERE i.indisprimary AND k.pos <= i.indnkeyatts ORDER BY n.nspname, c.relname, k.pos";
+    auto listed = listedTables(f);
+    std::vector<KeyEntry> out;
+    if (!query(kSql, [&](ValueReader& r) {
+          KeyEntry k;
+          k.schema = nullIfEmpty(r.text(1).value_or(""));
+          k.table = r.text(2).value_or("");
+          k.column = r.text(3).value_or("");
+          k.ordinal = static_cast<int32_t>(r.integer(4).value_or(0));
+          k.keyName = r.text(5).value_or("");
+          if (listed.count({k.schema.value_or(""), k.table})) out.push_back(std::move(k));
+        }))
+      return std::nullopt;
+    return out;
+  }
+
+  std::optional<std::vector<IndexEntry>> postgresIndexes(const CatalogFilter& f) {
+    static const char* const kSql =
+        "SELECT n.nspname, c.relname, i.indisunique, ci.relname, k.pos, "
+        "COALESCE(a.attname, pg_catalog.pg_get_indexdef(i.indexrelid, k.pos::int, true)), i.indisprimary, "
+        "(i.indoption[k.pos - 1] & 1) <> 0, COALESCE(pg_catalog.pg_get_expr(i.indpred, i.indrelid, true), '') "
+        "FROM pg_catalog.pg_index i JOIN pg_catalog.pg_class c ON c.oid = i.indrelid "
+        "JOIN pg_catalog.pg_namespace n ON n.oid = c.relnamespace "
+        "JOIN pg_catalog.pg_class ci ON ci.oid = i.indexrelid "
+        "CROSS JOIN LATERAL unnest(i.indkey::int2[]) WITH ORDINALITY AS k(attnum, pos) "
+        "LEFT JOIN pg_catalog.pg_attribute a ON a.attrelid = c.oid AND a.attnum = k.attnum AND k.attnum > 0 "
+        "WHERE k.pos <= i.indnkeyatts "
+        "ORDER BY n.nspname, c.relname, NOT i.indisunique, ci.relname, k.pos";
+    auto listed = listedTables(f);
+    std::vector<IndexEntry> out;
+    if (!query(kSql, [&](ValueReader& r) {
+          IndexEntry x;
+          x.schema = nullIfEmpty(r.text(1).value_or(""));
+          x.table = r.text(2).value_or("");
+          x.unique = r.fixed<unsigned char>(3, SQL_C_BIT).value_or(0) != 0;
+          x.indexName = r.text(4).value_or("");
+          x.ordinal = static_cast<int32_t>(r.integer(5).value_or(0));
+          x.column = r.text(6).value_or("");
+          x.primaryKey = r.fixed<unsigned char>(7, SQL_C_BIT).value_or(0) != 0;
+          x.descending = r.fixed<unsigned char>(8, SQL_C_BIT).value_or(0) != 0;
+          x.filter = r.text(9).value_or("");
+          if (listed.count({x.schema.value_or(""), x.table})) out.push_back(std::move(x));
+        }))
+      return std::nullopt;
+    return out;
+  }
+
+  // (schema, name) of the tables SQLTables lists for a filter.
+  std::set<std::pair<std::string, std::string>> listedTables(const CatalogFilter& f) {
+    std::set<std::pair<std::string, std::string>> out;
+    for (const auto& t : keyTables(f)) out.emplace(t.schema.value_or(""), t.name);
+    return out;
+  }
+
+  // Runs a catalog query of our own; false when it fails.
+  template <class F>
+  bool query(const char* sql, F&& onRow) {
+    try {
+      Handle stmt = newStatement(commandTimeout_);
+      WString w = toW(sql);
+      check(SQLExecDirectW(stmt.get(), w.data(), static_cast<SQLINTEGER>(w.size())), stmt, "SQLExecDirect");
+      forEachRow(stmt, onRow);
+      return true;
+    } catch (const ProviderError&) {
+      return false;
+    }
+  }
+
   // A catalog argument: null when absent, escaped when the argument is a search pattern.
   struct Arg {
     Arg(const std::optional<std::string>& v, const std::string& escape, bool isPattern) {
@@ -630,12 +720,27 @@ class OdbcConnection : public ProviderConnection {
   }
 
   Handle newStatement(int32_t timeoutSeconds) {
+    timeoutSeconds = std::max(timeoutSeconds, 0);
+    // PostgreSQL's driver wraps every statement that has a time-out in two more round trips
+    // (SET statement_timeout before and after it). Outside a transaction the session's own
+    // statement_timeout does the same job, set once and again only when the time-out changes;
+    // inside one a SET would be undone with a rollback, so the driver's way is kept there.
+    const bool sessionTimeout = postgres_ && !inTransaction_;
+    if (sessionTimeout && sessionTimeout_ != timeoutSeconds) {
+      SQLHANDLE h = SQL_NULL_HANDLE;
+      check(SQLAllocHandle(SQL_HANDLE_STMT, dbc_.get(), &h), dbc_, "SQLAllocHandle");
+      Handle set(SQL_HANDLE_STMT, h);
+      WString w = toW("SET statement_timeout = " + std::to_string(timeoutSeconds * 1000));
+      check(SQLExecDirectW(h, w.data(), static_cast<SQLINTEGER>(w.size())), set, "SQLExecDirect");
+      sessionTimeout_ = timeoutSeconds;
+    }
     SQLHANDLE h = SQL_NULL_HANDLE;
     check(SQLAllocHandle(SQL_HANDLE_STMT, dbc_.get(), &h), dbc_, "SQLAllocHandle");
     Handle stmt(SQL_HANDLE_STMT, h);
     // Not every driver honours a query time-out; those that do stop a runaway statement.
-    SQLSetStmtAttr(h, SQL_ATTR_QUERY_TIMEOUT, reinterpret_cast<SQLPOINTER>(static_cast<SQLULEN>(std::max(timeoutSeconds, 0))),
-                   SQL_IS_UINTEGER);
+    if (!sessionTimeout)
+      SQLSetStmtAttr(h, SQL_ATTR_QUERY_TIMEOUT, reinterpret_cast<SQLPOINTER>(static_cast<SQLULEN>(timeoutSeconds)),
+                     SQL_IS_UINTEGER);
     return stmt;
   }
 
@@ -711,6 +816,9 @@ class OdbcConnection : public ProviderConnection {
   void endTransaction(SQLSMALLINT how) {
     SQLRETURN rc = SQLEndTran(SQL_HANDLE_DBC, dbc_.get(), how);
     SQLSetConnectAttrW(dbc_.get(), SQL_ATTR_AUTOCOMMIT, reinterpret_cast<SQLPOINTER>(SQL_AUTOCOMMIT_ON), SQL_IS_UINTEGER);
+    // The driver's own SETs inside the transaction may have left the session's time-out changed.
+    inTransaction_ = false;
+    sessionTimeout_ = -1;
     check(rc, dbc_, "SQLEndTran");
   }
 
@@ -721,6 +829,9 @@ class OdbcConnection : public ProviderConnection {
   std::string currentCatalog_;
   std::string quote_;
   int64_t lastRowCount_ = -1;
+  bool postgres_ = false;
+  int32_t sessionTimeout_ = 0;  // the session's statement_timeout in seconds (PostgreSQL); -1 unknown
+  bool inTransaction_ = false;
 };
 
 }  // namespace

@@ -1,0 +1,127 @@
+// `vareru new` as a user runs it: the project it saves is complete on its own (absolute paths,
+// output folders, the tables marked for generation) and loads back as it was written.
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include "data/data_fixtures.h"
+#include "library/library.h"
+#include "model/model_fixture.h"
+
+using namespace vareru;
+
+namespace {
+
+struct ToolRun {
+  int exit = -1;
+  std::string out, err;
+};
+
+// Runs `vareru new ARGS` in folder `cwd`.
+ToolRun runNew(const std::filesystem::path& cwd, const std::string& args) {
+  test::useTestOdbcConfig();
+  auto errFile = cwd / "new.err";
+  std::string cmd = "cd '" + cwd.string() + "' && ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 '" +
+                    std::string(VARERU_TOOL) + "' new " + args + " 2>'" + errFile.string() + "'";
+  ToolRun r;
+  FILE* p = popen(cmd.c_str(), "r");
+  char buf[4096];
+  size_t n;
+  while ((n = fread(buf, 1, sizeof buf, p)) > 0) r.out.append(buf, n);
+  int status = pclose(p);
+  r.exit = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  r.err = test::readFile(errFile);
+  return r;
+}
+
+Ref<DIZ> loaded(const std::filesystem::path& file) {
+  Ref<DIZ> p = NewProject();
+  p->setAutoSync(false);
+  p->Load(file.string());
+  return p;
+}
+
+class NewCommand : public EmptyRegistry {};
+
+}  // namespace
+
+TEST_F(NewCommand, SavesAProjectThatStandsOnItsOwn) {
+  std::filesystem::create_directories(dir_ / "work" / "db");
+  std::filesystem::copy_file(test::chinookSqlite(), dir_ / "work" / "db" / "chinook.db");
+  ToolRun r = runNew(dir_ / "work", "db/chinook.db -o out/shop.vpj --name Shop");
+  ASSERT_EQ(r.exit, 0) << r.err;
+  EXPECT_NE(r.out.find("11 tables, 0 views, 64 fields, 11 with a primary key; 11 marked for generation"),
+            std::string::npos)
+      << r.out;
+  Ref<DIZ> p = loaded(dir_ / "work" / "out" / "shop.vpj");
+  ASSERT_EQ(p->ProjErr(), "");
+  EXPECT_EQ(p->ProjName(), "Shop");
+  const std::string site = (dir_ / "work" / "out" / "Shop").string();
+  EXPECT_EQ(p->Destination(), site);
+  EXPECT_EQ(p->AppRootFolder(), site);
+  DIZDatabase& db = *p->currentDatabase();
+  EXPECT_EQ(db.DBType(), "CONNECTIONSTRING");
+  EXPECT_EQ(db.DBConnstr(), "Provider=SQLite;Data Source=" + (dir_ / "work" / "db" / "chinook.db").string() + ";");
+  EXPECT_EQ(db.tables()->Count(), 11);
+  EXPECT_TRUE(db.tables()->find("Invoice")->TblGen());
+  EXPECT_EQ(db.tables()->find("Invoice")->Fields()->Count(), 9);
+  EXPECT_EQ(db.tables()->find("Invoice")->TblKey(), "InvoiceId");
+}
+
+TEST_F(NewCommand, ChosenTablesTemplateAndDestination) {
+  std::filesystem::create_directories(dir_ / "w");
+  test::writeFile(dir_ / "w" / "pages.zip", "PK");
+  ToolRun r = runNew(dir_ / "w", "'" + test::sampleData("access/nwind.mdb").string() +
+                                     "' --tables 'Orders, Customers' --template pages.zip --dest site");
+  ASSERT_EQ(r.exit, 0) << r.err;
+  Ref<DIZ> p = loaded(dir_ / "w" / "nwind.vpj");
+  ASSERT_EQ(p->ProjErr(), "");
+  EXPECT_EQ(p->Template(), (dir_ / "w" / "pages.zip").string());
+  EXPECT_EQ(p->Destination(), (dir_ / "w" / "site").string());
+  DIZDatabase& db = *p->currentDatabase();
+  EXPECT_EQ(db.DBType(), "ACCESS");
+  EXPECT_EQ(db.DBPhyPath(), test::sampleData("access/nwind.mdb").string());
+  EXPECT_FALSE(db.DBUseServerMapPath());
+  int32_t marked = 0;
+  for (int32_t i = 1; i <= db.tables()->Count(); ++i) marked += db.tables()->at(i)->TblGen() ? 1 : 0;
+  EXPECT_EQ(marked, 2);
+  EXPECT_TRUE(db.tables()->find("Customers")->TblGen());
+
+  // A second run keeps the project it replaces.
+  r = runNew(dir_ / "w", "'" + test::sampleData("access/nwind.mdb").string() + "' --tables Orders");
+  ASSERT_EQ(r.exit, 0) << r.err;
+  EXPECT_TRUE(std::filesystem::exists(dir_ / "w" / "nwind.vpj.bak"));
+}
+
+TEST_F(NewCommand, RefusesWhatItCannotUse) {
+  std::filesystem::create_directories(dir_ / "bad");
+  test::writeFile(dir_ / "bad" / "notes.db", "not a database");
+  struct Case {
+    std::string args;
+    int exit;
+    const char* message;
+  } cases[] = {
+      {"notes.db", 1, "cannot read the database"},
+      {"'" + test::chinookSqlite() + "' --tables Album,Nothing", 2, "no table or view \"Nothing\""},
+      {"'just some words'", 2, "cannot tell which database"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.args);
+    ToolRun r = runNew(dir_ / "bad", c.args + " -o p.vpj");
+    EXPECT_EQ(r.exit, c.exit);
+    EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+    EXPECT_FALSE(std::filesystem::exists(dir_ / "bad" / "p.vpj"));
+  }
+}
+
+TEST_F(NewCommand, DataSourcesKeepTheirNameAndLogin) {
+  VARERU_REQUIRE_SERVER("PG", "PostgreSQL");
+  ToolRun r = runNew(dir_, "dsn:vareru-chinook-pg -u vareru -p vareru -o pg.vpj");
+  ASSERT_EQ(r.exit, 0) << r.err;
+  Ref<DIZ> p = loaded(dir_ / "pg.vpj");
+  DIZDatabase& db = *p->currentDatabase();
+  EXPECT_EQ(db.DBType(), "ODBC");
+  EXPECT_EQ(db.DBName(), "vareru-chinook-pg");
+  EXPECT_EQ(db.DBUID(), "vareru");
+  EXPECT_EQ(db.tables()->Count(), 11);
+}
