@@ -59,7 +59,7 @@ struct IndexRow {
 // per table after all.
 class CatalogAnswers {
  public:
-  CatalogAnswers(data::Connection& c, int16_t kind, bool allAtOnce) : c_(c), kind_(kind), allAtOnce_(allAtOnce) {}
+  CatalogAnswers(data::Connection& c, DBMSKind kind, bool allAtOnce) : c_(c), kind_(kind), allAtOnce_(allAtOnce) {}
 
   // Nothing when the rowset could not be opened.
   std::optional<std::vector<std::string>> primaryKey(const std::string& table) {
@@ -87,7 +87,7 @@ class CatalogAnswers {
       return r;
     };
     auto rows = answer(indexes_, data::ado::SchemaIndexes, kTableOfIndexes, table, read);
-    if (!rows && kind_ == kDBMSMySql) {
+    if (!rows && kind_ == DBMSKind::MySql) {
       // MySQL's own provider wants the table name quoted here.
       try {
         return perTable(data::ado::SchemaIndexes, kTableOfIndexes, QuoteName(table), read);
@@ -141,7 +141,7 @@ class CatalogAnswers {
   }
 
   data::Connection& c_;
-  int16_t kind_;
+  DBMSKind kind_;
   bool allAtOnce_;
   Grouped<std::string> keys_, columns_;
   Grouped<IndexRow> indexes_;
@@ -173,8 +173,8 @@ bool readColumns(data::Connection& c, const std::string& rowSchema, const std::s
 }
 
 // Keys, nullability and unique indexes of one table (Load_ADO, steps 7 and 8).
-void readKeys(CatalogAnswers& catalog, int16_t kind, TableFacts& t) {
-  if (kind != kDBMSAccess) {
+void readKeys(CatalogAnswers& catalog, DBMSKind kind, TableFacts& t) {
+  if (kind != DBMSKind::Access) {
     if (auto key = catalog.primaryKey(t.name)) {
       t.keyColumns = *key;
       t.key = SortCommaList(Variant(joined(*key)));
@@ -204,10 +204,10 @@ void readKeys(CatalogAnswers& catalog, int16_t kind, TableFacts& t) {
     bool keyRow = r.primaryKey ? *r.primaryKey : (*r.indexName == "PrimaryKey" || *r.indexName == "PRIMARY");
     if (!r.column.empty() && std::find(columns.begin(), columns.end(), r.column) == columns.end())
       columns.push_back(r.column);
-    if (kind == kDBMSAccess && keyRow) accessKey.push_back(r.column);
+    if (kind == DBMSKind::Access && keyRow) accessKey.push_back(r.column);
   }
   closeIndex();
-  if (kind == kDBMSAccess && !accessKey.empty()) {
+  if (kind == DBMSKind::Access && !accessKey.empty()) {
     t.keyColumns = accessKey;
     t.key = SortCommaList(Variant(joined(accessKey)));
   }
@@ -310,9 +310,9 @@ int16_t readAdoSchema(SchemaTarget& target, const AdoSource& s) {
     }
 
     ctx.DBMSName = target.databaseSetting("DBDBMSName");
-    const int16_t kind = GetDBMSKind(ctx.DBMSName);
-    if (kind == kDBMSSqlServer && s.dbType == "ODBC") cnn = reopenSqlServer(cnn, s, dsnString, full);
-    if (kind == kDBMSOracle && s.dbType == "ODBC" && full) {
+    const DBMSKind kind = GetDBMSKind(ctx.DBMSName);
+    if (kind == DBMSKind::SqlServer && s.dbType == "ODBC") cnn = reopenSqlServer(cnn, s, dsnString, full);
+    if (kind == DBMSKind::Oracle && s.dbType == "ODBC" && full) {
       std::string server = data::odbcDataSourceValue(s.dbName, "ServerName");
       if (server.empty()) server = data::odbcDataSourceValue(s.dbName, "Server");
       target.setDatabaseSetting("DBConnstrOra", Variant("Provider=OraOLEDB.Oracle.1;Password=" + s.pwd +
@@ -330,7 +330,7 @@ int16_t readAdoSchema(SchemaTarget& target, const AdoSource& s) {
     if (count > 0) rs->MoveFirst();
 
     std::string schema = target.databaseSetting("DBSchema");
-    if (kind == kDBMSOracle && full) {
+    if (kind == DBMSKind::Oracle && full) {
       schema = !s.schema.empty() ? s.schema : ChooseSchema(*rs, "", s.uid);
       target.setDatabaseSetting("DBSchema", Variant(schema));
       if (schema.empty()) {
@@ -342,13 +342,13 @@ int16_t readAdoSchema(SchemaTarget& target, const AdoSource& s) {
 
     // Every table's keys, nullability and indexes at once, except for Oracle, whose catalog
     // spans every schema of the server while one schema is read.
-    CatalogAnswers catalog(*cnn, kind, full && kind != kDBMSOracle);
+    CatalogAnswers catalog(*cnn, kind, full && kind != DBMSKind::Oracle);
     int32_t done = 0;
     for (; !rs->EOF_(); rs->MoveNext()) {
       ctx.RowSchema = textOf(*rs, "TABLE_SCHEMA");
       const std::string name = textOf(*rs, "TABLE_NAME");
       const std::string type = textOf(*rs, "TABLE_TYPE");
-      bool taken = (type == "TABLE" || type == "VIEW") && (kind != kDBMSOracle || ctx.RowSchema == schema) &&
+      bool taken = (type == "TABLE" || type == "VIEW") && (kind != DBMSKind::Oracle || ctx.RowSchema == schema) &&
                    (full || name == s.tableName);
       if (taken) {
         if (full) {

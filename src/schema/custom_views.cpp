@@ -19,7 +19,7 @@ namespace vareru {
 namespace {
 
 int16_t parserKind() {
-  int16_t k = GetDBMSKind(dbContext().DBMSName);
+  const auto k = static_cast<int16_t>(GetDBMSKind(dbContext().DBMSName));
   return k >= 1 && k <= 4 ? k : 1;
 }
 
@@ -98,7 +98,7 @@ void Load_ADOCustomView(DIZTable& t, data::Connection& cnn, const std::string& t
   t.setTblType("CUSTOMVIEW");
   t.setTblCustomSQL(sql);
   t.setTblLoaded(true);
-  if (GetDBMSKind(dbContext().DBMSName) == kDBMSOracle && tableName.find(' ') != std::string::npos) {
+  if (GetDBMSKind(dbContext().DBMSName) == DBMSKind::Oracle && tableName.find(' ') != std::string::npos) {
     t.setTblCustomError(oracleViewNameMessage(tableName));
     t.setTblGen(false);
     return;

@@ -2,36 +2,22 @@
 // output folders, the tables marked for generation) and loads back as it was written.
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-
 #include "data/data_fixtures.h"
 #include "library/library.h"
 #include "model/model_fixture.h"
+#include "tool_run.h"
 
 using namespace vareru;
 
 namespace {
 
-struct ToolRun {
-  int exit = -1;
-  std::string out, err;
-};
+using test::ToolRun;
 
-// Runs `vareru new ARGS` in folder `cwd`.
-ToolRun runNew(const std::filesystem::path& cwd, const std::string& args) {
+// Runs `vareru new ARGS...` in folder `cwd`.
+ToolRun runNew(const std::filesystem::path& cwd, std::vector<std::string> args) {
   test::useTestOdbcConfig();
-  auto errFile = cwd / "new.err";
-  std::string cmd = "cd '" + cwd.string() + "' && ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 '" +
-                    std::string(VARERU_TOOL) + "' new " + args + " 2>'" + errFile.string() + "'";
-  ToolRun r;
-  FILE* p = popen(cmd.c_str(), "r");
-  char buf[4096];
-  size_t n;
-  while ((n = fread(buf, 1, sizeof buf, p)) > 0) r.out.append(buf, n);
-  int status = pclose(p);
-  r.exit = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-  r.err = test::readFile(errFile);
-  return r;
+  args.insert(args.begin(), "new");
+  return test::runTool(args, {.workDir = cwd});
 }
 
 Ref<DIZ> loaded(const std::filesystem::path& file) {
@@ -48,7 +34,7 @@ class NewCommand : public EmptyRegistry {};
 TEST_F(NewCommand, SavesAProjectThatStandsOnItsOwn) {
   std::filesystem::create_directories(dir_ / "work" / "db");
   std::filesystem::copy_file(test::chinookSqlite(), dir_ / "work" / "db" / "chinook.db");
-  ToolRun r = runNew(dir_ / "work", "db/chinook.db -o out/shop.vpj --name Shop");
+  ToolRun r = runNew(dir_ / "work", {"db/chinook.db", "-o", "out/shop.vpj", "--name", "Shop"});
   ASSERT_EQ(r.exit, 0) << r.err;
   EXPECT_NE(r.out.find("11 tables, 0 views, 64 fields, 11 with a primary key; 11 marked for generation"),
             std::string::npos)
@@ -71,8 +57,8 @@ TEST_F(NewCommand, SavesAProjectThatStandsOnItsOwn) {
 TEST_F(NewCommand, ChosenTablesTemplateAndDestination) {
   std::filesystem::create_directories(dir_ / "w");
   test::writeFile(dir_ / "w" / "pages.zip", "PK");
-  ToolRun r = runNew(dir_ / "w", "'" + test::sampleData("access/nwind.mdb").string() +
-                                     "' --tables 'Orders, Customers' --template pages.zip --dest site");
+  ToolRun r = runNew(dir_ / "w", {test::sampleData("access/nwind.mdb").string(), "--tables", "Orders, Customers",
+                                  "--template", "pages.zip", "--dest", "site"});
   ASSERT_EQ(r.exit, 0) << r.err;
   Ref<DIZ> p = loaded(dir_ / "w" / "nwind.vpj");
   ASSERT_EQ(p->ProjErr(), "");
@@ -88,7 +74,7 @@ TEST_F(NewCommand, ChosenTablesTemplateAndDestination) {
   EXPECT_TRUE(db.tables()->find("Customers")->TblGen());
 
   // A second run keeps the project it replaces.
-  r = runNew(dir_ / "w", "'" + test::sampleData("access/nwind.mdb").string() + "' --tables Orders");
+  r = runNew(dir_ / "w", {test::sampleData("access/nwind.mdb").string(), "--tables", "Orders"});
   ASSERT_EQ(r.exit, 0) << r.err;
   EXPECT_TRUE(std::filesystem::exists(dir_ / "w" / "nwind.vpj.bak"));
 }
@@ -97,17 +83,19 @@ TEST_F(NewCommand, RefusesWhatItCannotUse) {
   std::filesystem::create_directories(dir_ / "bad");
   test::writeFile(dir_ / "bad" / "notes.db", "not a database");
   struct Case {
-    std::string args;
+    std::vector<std::string> args;
     int exit;
     const char* message;
   } cases[] = {
-      {"notes.db", 1, "cannot read the database"},
-      {"'" + test::chinookSqlite() + "' --tables Album,Nothing", 2, "no table or view \"Nothing\""},
-      {"'just some words'", 2, "cannot tell which database"},
+      {{"notes.db"}, 1, "cannot read the database"},
+      {{test::chinookSqlite(), "--tables", "Album,Nothing"}, 2, "no table or view \"Nothing\""},
+      {{"just some words"}, 2, "cannot tell which database"},
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(c.args);
-    ToolRun r = runNew(dir_ / "bad", c.args + " -o p.vpj");
+    SCOPED_TRACE(c.args[0]);
+    auto args = c.args;
+    args.insert(args.end(), {"-o", "p.vpj"});
+    ToolRun r = runNew(dir_ / "bad", args);
     EXPECT_EQ(r.exit, c.exit);
     EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
     EXPECT_FALSE(std::filesystem::exists(dir_ / "bad" / "p.vpj"));
@@ -116,7 +104,7 @@ TEST_F(NewCommand, RefusesWhatItCannotUse) {
 
 TEST_F(NewCommand, DataSourcesKeepTheirNameAndLogin) {
   VARERU_REQUIRE_SERVER("PG", "PostgreSQL");
-  ToolRun r = runNew(dir_, "dsn:vareru-chinook-pg -u vareru -p vareru -o pg.vpj");
+  ToolRun r = runNew(dir_, {"dsn:vareru-chinook-pg", "-u", "vareru", "-p", "vareru", "-o", "pg.vpj"});
   ASSERT_EQ(r.exit, 0) << r.err;
   Ref<DIZ> p = loaded(dir_ / "pg.vpj");
   DIZDatabase& db = *p->currentDatabase();
