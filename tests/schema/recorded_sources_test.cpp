@@ -23,8 +23,8 @@ std::shared_ptr<RecordedDatabase> sqlServerSales() {
                     recordedColumn("Placed", data::ado::DBTimeStamp, 16)};
   orders.key = {"OrderID"};
   orders.notNull = {"OrderID", "Customer"};
-  orders.indexes = {{std::nullopt, std::nullopt, "", "PK_Orders", true, true, 1, "OrderID"},
-                    {std::nullopt, std::nullopt, "", "IX_Customer", false, false, 1, "Customer"}};
+  orders.indexes = {{std::nullopt, std::nullopt, "", "PK_Orders", true, true, 1, "OrderID", "", false, ""},
+                    {std::nullopt, std::nullopt, "", "IX_Customer", false, false, 1, "Customer", "", false, ""}};
   RecordedTable view;
   view.schema = "dbo";
   view.name = "Recent Orders";

@@ -226,13 +226,17 @@ inline void expectMatchesOutline(DIZDatabase& db, const data::SchemaOutline& out
       if (sizes) {
         EXPECT_EQ(f->FldSize(), c.size);
       }
-      EXPECT_EQ(f->FldAutoIncrement(), c.autoIncrement);
+      // DAO gives a saved query's column the attributes of the table column it shows (an
+      // AutoNumber stays one); inspect describes what the query computes.
+      if (t.type == "TABLE" || db.DBType() != "ACCESS") {
+        EXPECT_EQ(f->FldAutoIncrement(), c.autoIncrement);
+      }
       // DAO's Required is the designer's setting, not the catalog's nullability.
       if (t.type == "TABLE" && db.DBType() != "ACCESS") {
         EXPECT_EQ(f->FldReq(), !c.nullable);
       }
       bool unique = false;
-      for (const auto& x : t.indexes) unique = unique || (x.unique && x.columns.size() == 1 && x.columns[0] == c.name);
+      for (const auto& x : t.indexes) unique = unique || (x.unique && x.keys.size() == 1 && x.keys[0].column == c.name);
       if (t.type == "TABLE") {
         EXPECT_EQ(f->FldUniqueIdx(), unique);
       }
