@@ -40,7 +40,7 @@ class GlobalScope {
 // are copied this way into each instance, so no two threads touch one reference count.
 Variant ownCopy(const Variant& v);
 
-class Program : public GlobalScope {
+class Program final : public GlobalScope {
  public:
   // What a module slot holds when an instance starts.
   struct Global {
