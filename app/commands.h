@@ -22,5 +22,6 @@ void addDemoCommand(CLI::App& app, ExitCode& exit);
 void addServeCommand(CLI::App& app, ExitCode& exit);
 void addGenerateCommand(CLI::App& app, ExitCode& exit);
 void addNewCommand(CLI::App& app, ExitCode& exit);
+void addSyncCommand(CLI::App& app, ExitCode& exit);
 
 }  // namespace vareru::app

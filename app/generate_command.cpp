@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "commands.h"
+#include "sync_option.h"
 #include "core/auto_error.h"
 #include "library/library.h"
 #include "support/dialogs.h"
@@ -22,6 +23,7 @@ struct GenerateOptions {
   std::string templatePackage;
   std::string overwrite;
   std::string templateChanged;
+  std::string sync = "ask";
   bool check = false;
 };
 
@@ -67,6 +69,7 @@ int generate(const GenerateOptions& o) {
   }
   Ref<DIZ> project = NewProject();
   try {
+    DialogsScope syncAnswers(syncDialogs(o.sync, "Run again with --sync update to update the project."));
     project->Load(projectFile.string());
   } catch (const AutoError& e) {
     printError(e.description());
@@ -123,6 +126,7 @@ void addGenerateCommand(CLI::App& app, ExitCode& exit) {
       "unpacked again, and missing folders are created; each of these is printed when it applies.\n"
       "Exit status: 0 done, 1 failed (the reason is printed), 2 bad arguments, 130 cancelled (Ctrl-C).");
   cmd->add_option("project", opts->project, "The project file (.vpj)")->required();
+  addSyncOption(cmd, opts->sync);
   cmd->add_option("--dest", opts->dest, "Write the application into DIR (instead of the project's Destination)")
       ->type_name("DIR");
   cmd->add_option("--template", opts->templatePackage,

@@ -41,6 +41,7 @@ int main(int argc, char** argv) {
   vareru::app::addServeCommand(app, exit);
   vareru::app::addGenerateCommand(app, exit);
   vareru::app::addNewCommand(app, exit);
+  vareru::app::addSyncCommand(app, exit);
   try {
     app.parse(static_cast<int>(args.size()), args.data());
   } catch (const CLI::ParseError& e) {

@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "commands.h"
+#include "sync_option.h"
 #include "library/library.h"
 #include "support/text_file.h"
 #include "vbscript/host/script_control.h"
@@ -15,6 +16,7 @@ namespace {
 
 struct RunOptions {
   std::string script;
+  std::string sync = "ask";
   std::vector<std::string> args;
 };
 
@@ -27,6 +29,8 @@ int runScript(const RunOptions& o) {
     return 2;
   }
 
+  // A project the script loads answers the keep-or-update question as --sync says.
+  DialogsScope syncAnswers(syncDialogs(o.sync, "Run again with --sync update to update the project."));
   vbs::ScriptControl sc;
   sc.setTimeout(-1);
   sc.setClassFactory(&libraryClasses());
@@ -53,6 +57,7 @@ void addRunCommand(CLI::App& app, ExitCode& exit, std::vector<std::string> scrip
   auto opts = std::make_shared<RunOptions>();
   opts->args = std::move(scriptArgs);
   CLI::App* run = app.add_subcommand("run", "Run a VBScript file as a command-line automation host");
+  addSyncOption(run, opts->sync);
   run->add_option("script", opts->script, "The script file (UTF-8, or UTF-16 with a byte order mark)")->required();
   run->footer(
       "Script arguments: everything after the script goes to the script untouched, options included\n"
@@ -69,7 +74,8 @@ std::vector<std::string> takeScriptArguments(std::vector<char*>& args) {
     ++script;
   } else {
     // `run`'s own options (--help) come before the script; the first other word names it.
-    while (script < args.size() && args[script][0] == '-' && std::string_view(args[script]) != "-") ++script;
+    while (script < args.size() && args[script][0] == '-' && std::string_view(args[script]) != "-")
+      script += std::string_view(args[script]) == "--sync" ? 2 : 1;  // the one option with a value
   }
   if (script >= args.size()) return {};
   size_t first = script + 1;

@@ -5,6 +5,7 @@
 #include "host/ag_script.h"
 #include "host/ag_user_script.h"
 #include "library/library.h"
+#include "schema/diz_schema.h"
 #include "template/diz_controls.h"
 #include "template/diz_filter.h"
 #include "template/diz_keyword.h"
@@ -28,6 +29,7 @@ const ClassFactory& libraryClasses() {
       {"DIZLanguage", []() -> Ref<AutoObject> { return makeRef<DIZLanguage>(); }},
       {"DIZKeyword", []() -> Ref<AutoObject> { return makeRef<DIZKeyword>(); }},
       {"DIZFilter", []() -> Ref<AutoObject> { return makeRef<DIZFilter>(); }},
+      {"DIZSchema", []() -> Ref<AutoObject> { return makeRef<DIZSchema>(); }},
       {"AGScript", []() -> Ref<AutoObject> {
          auto host = makeRef<AGScript>();
          host->setClassFactory(&libraryClasses());

@@ -1,20 +1,38 @@
 // The library's project operations: each member of DIZ that the model declares but cannot do
 // itself, joined to the layer that does it.
 #include "library/library.h"
+#include "core/engine_state.h"
 #include "generate/generation_run.h"
+#include "model/table_keys.h"
 #include "persist/project_file.h"
 #include "schema/custom_views.h"
 #include "schema/database_loading.h"
 #include "schema/reports_and_charts.h"
+#include "schema/schema_check.h"
+#include "schema/synchronization.h"
 
 namespace vareru {
 
 namespace {
 
+// Load: the project file, then, when the project asks for it (AutoSync), the comparison with
+// the live database and the synchronisation the user agrees to. The file on disk is only read;
+// a synchronisation that fails leaves the loaded project as the file has it.
+void LoadWithSync(DIZ& project, const std::string& projFile) {
+  LoadProject(project, projFile);
+  if (!engine().ProjErr.empty() || !project.AutoSync() || !project.currentDatabase()) return;
+  try {
+    AutoSynchronize(project);
+  } catch (const std::exception& e) {
+    engine().ProjErr = engine().ProductName + ": " + e.what();
+  }
+  RebuildTableKeys(project);
+}
+
 class LibraryOperations final : public ProjectOperations {
  public:
   void Save(DIZ& project, const std::string& projFile) const override { SaveProject(project, projFile); }
-  void Load(DIZ& project, const std::string& projFile) const override { LoadProject(project, projFile); }
+  void Load(DIZ& project, const std::string& projFile) const override { LoadWithSync(project, projFile); }
   void GenScript(DIZ& project) const override { vareru::GenScript(project); }
   int16_t GenCheck(DIZ& project) const override { return vareru::GenCheck(project); }
   void LoadDB(DIZ& project, const DatabaseSource& source) const override { vareru::LoadDB(project, source); }
@@ -38,6 +56,10 @@ class LibraryOperations final : public ProjectOperations {
   void ParseCustomSql(DIZ& project, const std::string& table) const override {
     vareru::ParseCustomSql(project, table);
   }
+  int16_t CheckDB(DIZ& project) const override { return vareru::CheckDB(project); }
+  void SynchronizeDB(DIZ& project) const override { vareru::SynchronizeDB(project); }
+  void SyncCustom(DIZ& project, const std::string& table) const override { vareru::SyncCustom(project, table); }
+  void SyncReport(DIZ& project, const std::string& table) const override { vareru::SyncReport(project, table); }
   const ClassFactory& classes() const override { return libraryClasses(); }
 };
 

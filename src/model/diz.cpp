@@ -66,9 +66,10 @@ bool argFlag(const Variant& v) {
 }
 }  // namespace
 
-void DIZ::LoadDB(const Variant& sDBName, const Variant& sDBType, const Variant& sPath, const Variant& sPhyPath,
-                 const Variant& bDBUseServerMapPath, const Variant& sUID, const Variant& sPwd, const Variant& sConnStr,
-                 const Variant& sSchema) {
+DatabaseSource DatabaseSource::fromArguments(const Variant& sDBName, const Variant& sDBType, const Variant& sPath,
+                                             const Variant& sPhyPath, const Variant& bDBUseServerMapPath,
+                                             const Variant& sUID, const Variant& sPwd, const Variant& sConnStr,
+                                             const Variant& sSchema) {
   DatabaseSource s;
   s.name = argText(sDBName);
   s.type = argText(sDBType);
@@ -79,7 +80,14 @@ void DIZ::LoadDB(const Variant& sDBName, const Variant& sDBType, const Variant& 
   s.pwd = argText(sPwd);
   s.connStr = argText(sConnStr);
   s.schema = argText(sSchema);
-  operations().LoadDB(*this, s);
+  return s;
+}
+
+void DIZ::LoadDB(const Variant& sDBName, const Variant& sDBType, const Variant& sPath, const Variant& sPhyPath,
+                 const Variant& bDBUseServerMapPath, const Variant& sUID, const Variant& sPwd, const Variant& sConnStr,
+                 const Variant& sSchema) {
+  operations().LoadDB(*this, DatabaseSource::fromArguments(sDBName, sDBType, sPath, sPhyPath, bDBUseServerMapPath,
+                                                           sUID, sPwd, sConnStr, sSchema));
 }
 void DIZ::LoadTable(const Variant& sTableName) { operations().LoadTable(*this, argText(sTableName)); }
 void DIZ::UnLoadTable(const Variant& sTableName) { operations().UnLoadTable(*this, argText(sTableName)); }
@@ -98,6 +106,8 @@ bool DIZ::CopyChart(const std::string& sOldChartName, const std::string& sNewCha
   return operations().CopyChart(*this, sOldChartName, sNewChartName, sTableName);
 }
 void DIZ::ParseCustomSql(const Variant& sTableName) { operations().ParseCustomSql(*this, argText(sTableName)); }
+void DIZ::SyncCustom(const Variant& sTable) { operations().SyncCustom(*this, argText(sTable)); }
+void DIZ::SyncReport(const Variant& sTable) { operations().SyncReport(*this, argText(sTable)); }
 
 std::string DIZ::ProjErr() const { return engine().ProjErr; }
 void DIZ::setProjErr(const std::string& v) { engine().ProjErr = v; }
@@ -188,6 +198,10 @@ const MemberTable& DIZ::members() {
       method("LoadChart", &DIZ::LoadChart),
       method("CopyChart", &DIZ::CopyChart),
       method("ParseCustomSql", &DIZ::ParseCustomSql),
+      method("CheckDB", &DIZ::CheckDB),
+      method("SynchronizeDB", &DIZ::SynchronizeDB),
+      method("SyncCustom", &DIZ::SyncCustom),
+      method("SyncReport", &DIZ::SyncReport),
       VARERU_SETTING_MEMBERS(VARERU_PROJECT_SETTINGS)
   });
   return t;

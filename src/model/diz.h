@@ -74,6 +74,11 @@ class DIZ : public AutoClass<DIZ>, public SettingsHolder {
   bool LoadChart(const std::string& sChartName, const std::string& sTableName);
   bool CopyChart(const std::string& sOldChartName, const std::string& sNewChartName, const std::string& sTableName);
   void ParseCustomSql(const Variant& sTableName);
+  // Synchronisation with the database.
+  int16_t CheckDB() { return operations().CheckDB(*this); }
+  void SynchronizeDB() { operations().SynchronizeDB(*this); }
+  void SyncCustom(const Variant& sTable);
+  void SyncReport(const Variant& sTable);
 
   // The layers above the model that carry out Save, Load and the other operations; set by the
   // library when it creates the project. Raises when the project was made without them.

@@ -26,6 +26,12 @@ struct DatabaseSource {
   std::string uid, pwd;
   std::string connStr;         // "CONNECTIONSTRING"
   std::string schema;          // the owner schema to restrict the tables to (Oracle), or empty
+
+  // From the arguments of LoadDB as a script passes them: Empty and Null read as "".
+  static DatabaseSource fromArguments(const Variant& sDBName, const Variant& sDBType, const Variant& sPath,
+                                      const Variant& sPhyPath, const Variant& bDBUseServerMapPath,
+                                      const Variant& sUID, const Variant& sPwd, const Variant& sConnStr,
+                                      const Variant& sSchema);
 };
 
 class ProjectOperations {
@@ -53,6 +59,12 @@ class ProjectOperations {
   virtual bool CopyChart(DIZ& project, const std::string& oldChartName, const std::string& newChartName,
                          const std::string& tableName) const = 0;
   virtual void ParseCustomSql(DIZ& project, const std::string& tableName) const = 0;
+
+  // Comparing the project with its database and following its changes.
+  virtual int16_t CheckDB(DIZ& project) const = 0;
+  virtual void SynchronizeDB(DIZ& project) const = 0;
+  virtual void SyncCustom(DIZ& project, const std::string& tableName) const = 0;
+  virtual void SyncReport(DIZ& project, const std::string& tableName) const = 0;
 
   // The classes that scripts run for this project create by name (CreateObject).
   virtual const ClassFactory& classes() const = 0;

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "core/variant.h"
+#include "core/auto_object.h"
 
 namespace vareru {
 

@@ -184,9 +184,10 @@ Dialogs::KeepOrUpdate ConsoleDialogs::keepOrUpdate(std::string_view message, std
   std::ostream& out = *out_;
   if (keepOrUpdateAnswer_) return *keepOrUpdateAnswer_;
   if (!interactive_) {
-    out << message << '\n' << "Keeping the project's definition.";
-    if (!unattendedHint_.empty()) out << ' ' << unattendedHint_;
-    out << '\n' << std::flush;
+    std::ostream& note = notes_ ? *notes_ : out;
+    note << message << '\n' << "Keeping the project's definition.";
+    if (!unattendedHint_.empty()) note << ' ' << unattendedHint_;
+    note << '\n' << std::flush;
     return KeepOrUpdate::Keep;
   }
   if (!title.empty()) out << title << ": ";

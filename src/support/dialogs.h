@@ -86,6 +86,8 @@ class ConsoleDialogs : public Dialogs {
 
   void setKeepOrUpdateAnswer(std::optional<KeepOrUpdate> answer) { keepOrUpdateAnswer_ = answer; }
   void setUnattendedHint(std::string hint) { unattendedHint_ = std::move(hint); }
+  // Where an unattended keep-or-update note goes (null: the output stream).
+  void setNoteStream(std::ostream* notes) { notes_ = notes; }
 
  private:
   std::istream* in_;
@@ -93,6 +95,7 @@ class ConsoleDialogs : public Dialogs {
   bool interactive_;
   std::optional<KeepOrUpdate> keepOrUpdateAnswer_;
   std::string unattendedHint_;
+  std::ostream* notes_ = nullptr;
 };
 
 // The calling thread's dialogs; never null (console dialogs on the standard streams, asking

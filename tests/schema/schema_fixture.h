@@ -18,7 +18,7 @@
 namespace vareru::test {
 
 class SchemaTest : public ::testing::Test {
- protected:
+ public:
   void SetUp() override {
     dir_ = freshDir(::testing::UnitTest::GetInstance()->current_test_info()->name());
     setenv("VARERU_USER_REGISTRY", (dir_ / "user.reg").c_str(), 1);
