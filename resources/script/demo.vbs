@@ -77,10 +77,14 @@ For i = 1 To tables.Count
         f.FldSelectType = "Table"
         f.FldTagLnkTbl = keyOwner.TblName
         f.FldTagLnkFld = f.FldName
+        ' People show as "Last, First" (Customer, Employee).
+        display2 = ""
+        If LCase(Right(display, 9)) = "firstname" Then
+          display2 = display
+          display = TextColumn(keyOwner, 2)
+        End If
         f.FldTagLnkDisplay = display
         f.FldTagLnkOrderBy = display
-        display2 = ""
-        If LCase(Right(display, 9)) = "firstname" Then display2 = TextColumn(keyOwner, 2)
         f.FldTagLnkDisp2 = display2
         f.FldCaption = keyOwner.TblCaption
         f.FldSearch = True
