@@ -46,7 +46,7 @@ If ext <> "" And InStrRev(fileName, ".") = 0 Then fileName = fileName & "." & ex
 ' The column holds the name of a file in the upload folder.
 fileName = zvText(data)
 If fileName = "" Or SafeFileName(fileName) <> fileName Then NotFound
-path = UploadFolder() & "\" & fileName
+path = UploadPath(fileName)
 Set stm = Server.CreateObject("ADODB.Stream")
 stm.Type = adTypeBinary
 stm.Open

@@ -293,16 +293,18 @@ Function UploadFileName(original)
   UploadFileName = Year(Now) & Pad2(Month(Now)) & Pad2(Day(Now)) & "-" & LCase(Hex(Int(Rnd * 16777216))) & "-" & SafeFileName(original)
 End Function
 
-' The physical folder of uploaded files.
-Function UploadFolder()
-  UploadFolder = Server.MapPath(UPLOAD_PATH)
+' The physical path of a stored upload (a plain file name of the upload folder). The server
+' maps the virtual path, so the folder separator is the server's own ("\" on IIS, "/" elsewhere);
+' a "\" joined here would become part of the file name on a server that does not use it.
+Function UploadPath(name)
+  UploadPath = Server.MapPath(UPLOAD_PATH & "/" & name)
 End Function
 
 ' Saves an uploaded file in the upload folder under a new name and returns that name.
 Function StoreUpload(f)
   Dim name
   name = UploadFileName(f.FileName)
-  f.SaveAs UploadFolder() & "\" & name
+  f.SaveAs UploadPath(name)
   StoreUpload = name
 End Function
 
@@ -311,7 +313,7 @@ Sub DeleteUpload(name)
   Dim fso, path
   If zvText(name) = "" Or SafeFileName(name) <> zvText(name) Then Exit Sub
   Set fso = CreateObject("Scripting.FileSystemObject")
-  path = UploadFolder() & "\" & name
+  path = UploadPath(name)
   On Error Resume Next
   If fso.FileExists(path) Then fso.DeleteFile path
   Err.Clear
