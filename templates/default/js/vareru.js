@@ -91,7 +91,9 @@
       box = document.createElement('div');
       box.className = 'field-error client';
       box.setAttribute('role', 'alert');
-      field.appendChild(box);
+      /* Inside the field's control, below the input, as the server writes its messages: the
+         field itself is no box of its own (display: contents) but cells of the form's grid. */
+      (field.querySelector('.control') || field).appendChild(box);
     }
     box.textContent = message;
     field.classList.add('invalid');
