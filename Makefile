@@ -35,8 +35,13 @@ build: configure
 tool: configure
 	cmake --build $(BUILD) -j $(JOBS) --target vareru
 
-run: tool
-	$(BUILD)/app/vareru --help
+# The demo: the tool, the default template package and the Chinook sample, then `vareru demo`
+# (a project from the sample, the application generated and served; it prints the URL).
+# DEMO_FLAGS passes options, e.g. make run DEMO_FLAGS="--port 8090 --reset".
+DEMO_FLAGS ?=
+run: configure
+	cmake --build $(BUILD) -j $(JOBS) --target vareru template_default template_lang-de sample_chinook
+	VARERU_LIBRARY_DIR=$(abspath $(BUILD))/share/vareru $(BUILD)/app/vareru demo $(DEMO_FLAGS)
 
 test: build
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
