@@ -13,11 +13,16 @@ namespace {
 
 using test::ToolRun;
 
-// Runs `vareru new ARGS...` in folder `cwd`.
-ToolRun runNew(const std::filesystem::path& cwd, std::vector<std::string> args) {
+// Runs `vareru new ARGS...` in folder `cwd`. `leakCheck` false runs the tool without the leak
+// checker of a sanitizer build: the PostgreSQL and MariaDB drivers unload libraries (Kerberos)
+// that keep allocations to the end, which the checker cannot attribute; the same reads are
+// leak-checked in process by the schema tests.
+ToolRun runNew(const std::filesystem::path& cwd, std::vector<std::string> args, bool leakCheck = true) {
   test::useTestOdbcConfig();
   args.insert(args.begin(), "new");
-  return test::runTool(args, {.workDir = cwd});
+  test::ToolOptions options{.workDir = cwd};
+  if (!leakCheck) options.env = {{"ASAN_OPTIONS", "detect_leaks=0:abort_on_error=1"}};
+  return test::runTool(args, options);
 }
 
 Ref<DIZ> loaded(const std::filesystem::path& file) {
@@ -104,7 +109,7 @@ TEST_F(NewCommand, RefusesWhatItCannotUse) {
 
 TEST_F(NewCommand, DataSourcesKeepTheirNameAndLogin) {
   VARERU_REQUIRE_SERVER("PG", "PostgreSQL");
-  ToolRun r = runNew(dir_, {"dsn:vareru-chinook-pg", "-u", "vareru", "-p", "vareru", "-o", "pg.vpj"});
+  ToolRun r = runNew(dir_, {"dsn:vareru-chinook-pg", "-u", "vareru", "-p", "vareru", "-o", "pg.vpj"}, false);
   ASSERT_EQ(r.exit, 0) << r.err;
   Ref<DIZ> p = loaded(dir_ / "pg.vpj");
   DIZDatabase& db = *p->currentDatabase();
