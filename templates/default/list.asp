@@ -265,14 +265,14 @@ If n = 0 Then
 </table>
 </div></div>
 <!--## If lMulti Then ##-->
-<div class="list-foot"><button class="btn danger" type="submit" data-multi-button><!--##@DeleteSelected##--></button></div>
+<% If n > 0 Then %><div class="list-foot"><button class="btn danger" type="submit" data-multi-button><!--##@DeleteSelected##--></button></div><% End If %>
 </form>
 <!--## End If ##-->
 <%
 If total > 0 Then firstRow = offset + 1 Else firstRow = 0
 %>
 <div class="list-foot">
-  <span class="record-count"><%= H(RecordCountText(firstRow, offset + n, total)) %></span>
+  <span class="record-count"><% If total > 0 Then Response.Write H(RecordCountText(firstRow, offset + n, total)) %></span>
   <%= Pager(pageNo, pageCount, PAGER_STYLE, PAGE_FILE, kept) %>
   <%= PageSizeChooser(PAGE_SIZES, pageSize, PAGE_FILE, kept) %>
 </div>
