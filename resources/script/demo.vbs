@@ -4,14 +4,16 @@
 '
 ' - A column named like the single key column of another table (Album.ArtistId and
 '   Artist.ArtistId) becomes a lookup select showing that table's first text column, and the
-'   other table becomes the master of this one (Artist, then its Albums).
+'   other table becomes the master of this one (Artist, then its Albums). Chinook's references
+'   to an employee (Customer.SupportRepId, Employee.ReportsTo) are lookups of Employee too.
 ' - Text, date and lookup columns are searchable (quick search and the search page), dates get
 '   the browser's date picker and a range search, e-mail columns a mail link and a check.
+' - A wide table's list leaves out address and fax columns (they stay on the record's page).
 ' - Prices and totals show as currency, every export is offered, and lists allow deleting
 '   several records at once.
 Option Explicit
 
-Dim proj, projectFile, tables, t, i, j, f, target, keyOwner, display, display2
+Dim proj, projectFile, tables, t, i, j, f, target, keyOwner, namedAfterKey, display, display2
 
 If WScript.Arguments.Count < 1 Then
   WScript.Echo "usage: vareru run demo.vbs PROJECT.vpj"
@@ -39,6 +41,26 @@ Function KeyOwnerOf(fieldName, ownTable)
       End If
     End If
   Next
+End Function
+
+' The table an employee reference of Chinook points at, for the two columns not named after its
+' key (Customer.SupportRepId, Employee.ReportsTo), or Nothing.
+Function EmployeeReferenceOwner(fieldName)
+  Dim k
+  Set EmployeeReferenceOwner = Nothing
+  Select Case LCase(fieldName)
+    Case "supportrepid", "reportsto"
+      For k = 1 To tables.Count
+        If LCase(tables.Seq(k).TblName) = "employee" Then Set EmployeeReferenceOwner = tables.Seq(k)
+      Next
+  End Select
+End Function
+
+' Columns of an address or a fax number: shown on a record's page, not in a wide list.
+Function ListedOnlyOnItsPage(fieldName)
+  Dim n
+  n = LCase(fieldName)
+  ListedOnlyOnItsPage = n = "fax" Or Right(n, 7) = "address" Or Right(n, 10) = "postalcode" Or Right(n, 5) = "state"
 End Function
 
 ' The n-th text column of a table that is not part of its key ("" when there is none).
@@ -69,29 +91,36 @@ For i = 1 To tables.Count
   t.TblExportXml = True
   For j = 1 To t.Fields.Count
     Set f = t.Fields.Seq(j)
+    ' A wide table's list leaves out what only the record's own page needs (Customer, Employee,
+    ' Invoice): its rows stay one screen wide with their links in sight.
+    If t.Fields.Count > 9 And ListedOnlyOnItsPage(f.FldName) Then f.FldList = False
     Set keyOwner = KeyOwnerOf(f.FldName, t)
+    namedAfterKey = Not keyOwner Is Nothing
+    If Not namedAfterKey Then Set keyOwner = EmployeeReferenceOwner(f.FldName)
     If Not keyOwner Is Nothing Then
       display = TextColumn(keyOwner, 1)
       If display <> "" Then
         f.FldHtmlTag = "SELECT"
         f.FldSelectType = "Table"
         f.FldTagLnkTbl = keyOwner.TblName
-        f.FldTagLnkFld = f.FldName
+        f.FldTagLnkFld = Replace(Replace(keyOwner.TblKey, "[", ""), "]", "")
         ' People show as "Last, First" (Customer, Employee).
         display2 = ""
         If LCase(Right(display, 9)) = "firstname" Then
           display2 = display
           display = TextColumn(keyOwner, 2)
+        ElseIf LCase(Right(display, 8)) = "lastname" And LCase(Right(TextColumn(keyOwner, 2), 9)) = "firstname" Then
+          display2 = TextColumn(keyOwner, 2)
         End If
         f.FldTagLnkDisplay = display
         f.FldTagLnkOrderBy = display
         f.FldTagLnkDisp2 = display2
-        f.FldCaption = keyOwner.TblCaption
+        If namedAfterKey Then f.FldCaption = keyOwner.TblCaption
         f.FldSearch = True
         f.FldSrchOpr = "="
-        If t.TblMasterTbl = "" Then
+        If t.TblMasterTbl = "" And keyOwner.TblName <> t.TblName Then
           t.TblMasterTbl = keyOwner.TblName
-          t.TblMasterFld = f.FldName
+          t.TblMasterFld = f.FldTagLnkFld
           t.TblDetailFld = f.FldName
         End If
       End If
