@@ -74,6 +74,17 @@ Function IsBinaryField(fld)
   End Select
 End Function
 
+' The first n items of array a, which holds at least n: how the filters below end. An empty
+' array when n is 0 (VBScript cannot ReDim an array to no elements).
+Function FirstItems(a, n)
+  If n = 0 Then
+    FirstItems = Array()
+  Else
+    ReDim Preserve a(n - 1)
+    FirstItems = a
+  End If
+End Function
+
 ' The fields of a table in order whose Boolean setting (FldList, FldView, FldAdd, FldEdit,
 ' FldSearch, FldBasicSearch) is set and that are generated, as an array (maybe empty).
 Function PageFieldsOf(tbl, setting)
@@ -87,12 +98,7 @@ Function PageFieldsOf(tbl, setting)
       n = n + 1
     End If
   Next
-  If n = 0 Then
-    PageFieldsOf = Array()
-  Else
-    ReDim Preserve a(n - 1)
-    PageFieldsOf = a
-  End If
+  PageFieldsOf = FirstItems(a, n)
 End Function
 
 ' The name of a field's variable without its "x_" prefix: a valid identifier, used for form
@@ -327,12 +333,7 @@ Function DetailTables(tbl)
       End If
     End If
   Next
-  If n = 0 Then
-    DetailTables = Array()
-  Else
-    ReDim Preserve a(n - 1)
-    DetailTables = a
-  End If
+  DetailTables = FirstItems(a, n)
 End Function
 
 ' The master table of a table, or Nothing when it has none (or it is not generated).
@@ -361,12 +362,7 @@ Function MenuTables()
       End If
     End If
   Next
-  If n = 0 Then
-    MenuTables = Array()
-  Else
-    ReDim Preserve a(n - 1)
-    MenuTables = a
-  End If
+  MenuTables = FirstItems(a, n)
 End Function
 
 ' The URL of the style sheet the generation run writes (AppCssFolder and the project name).
@@ -903,12 +899,7 @@ Function FormFields(tbl, mode)
       End If
     End If
   Next
-  If n = 0 Then
-    FormFields = Array()
-  Else
-    ReDim Preserve a(n - 1)
-    FormFields = a
-  End If
+  FormFields = FirstItems(a, n)
 End Function
 
 ' Whether an add or edit form changes a field (shown, and not read-only).
@@ -1007,12 +998,7 @@ Function WithoutField(fields, fld)
       n = n + 1
     End If
   Next
-  If n = 0 Then
-    WithoutField = Array()
-  Else
-    ReDim Preserve a(n - 1)
-    WithoutField = a
-  End If
+  WithoutField = FirstItems(a, n)
 End Function
 
 ' " ORDER BY" the key columns of a table ("" for a table without key).
