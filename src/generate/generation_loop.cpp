@@ -1,6 +1,7 @@
 #include "generate/generation_loop.h"
 
 #include <algorithm>
+#include <optional>
 
 #include "core/engine_state.h"
 #include "core/text.h"
@@ -59,6 +60,20 @@ void cancelWhenAsked() {
   if (sharedStatus().StatusIsCancelled()) CancelGeneration();
 }
 
+// Where control `c` writes page `name`, or nothing in a check run, which only counts (in
+// `counted`) the pages that would be written. A real run names the page in the status line
+// and lets the user cancel before it is made.
+std::optional<std::string> pageToWrite(GenerationLoop& loop, const DIZControl& c, const std::string& name,
+                                       int32_t& counted) {
+  if (loop.check) {
+    if (loop.mayWriteFile(ResolveOutputPath(loop.project, c.CtrlOFolder(), name, true), true)) ++counted;
+    return std::nullopt;
+  }
+  sharedStatus().DispStatus("Generating " + name + "...");
+  cancelWhenAsked();
+  return ResolveOutputPath(loop.project, c.CtrlOFolder(), name, false);
+}
+
 bool ControlAppliesToTable(GenerationLoop& loop, const DIZTable& table, const DIZControl& c) {
   bool r = table.TblGen();
   const std::string units = table.TblSysGenUnits();
@@ -101,14 +116,9 @@ int16_t GenerateTablePages(GenerationLoop& loop, DIZTable& table) {
     DIZControl& c = selectControl(loop, i);
     if (!ControlAppliesToTable(loop, table, c)) continue;
     const std::string name = MakeOutputName(loop.project, table.TblVar(), "", pageName(loop, c), pageExtension(loop, c));
-    if (loop.check) {
-      if (loop.mayWriteFile(ResolveOutputPath(loop.project, c.CtrlOFolder(), name, true), true)) ++n;
-      continue;
-    }
-    sharedStatus().DispStatus("Generating " + name + "...");
-    cancelWhenAsked();
-    const std::string path = ResolveOutputPath(loop.project, c.CtrlOFolder(), name, false);
-    WriteTablePage(loop, table, TempScriptPath(c), path, c);
+    const std::optional<std::string> path = pageToWrite(loop, c, name, n);
+    if (!path) continue;
+    WriteTablePage(loop, table, TempScriptPath(c), *path, c);
     if (!st.ProjErr.empty()) {
       st.ProjErr += st.ProductName + ": Generate Table " + table.TblName() + " " + c.CtrlID() + " page error" + kCrLf;
       return 0;
@@ -126,14 +136,9 @@ int16_t GenerateFieldPages(GenerationLoop& loop, DIZField& field) {
     if (c.CtrlType() != "field" || !EvaluateCondition(loop.context, c.CtrlCond())) continue;
     const std::string name =
         MakeOutputName(loop.project, loop.context.tableVar, field.FldVar(), pageName(loop, c), pageExtension(loop, c));
-    if (loop.check) {
-      if (loop.mayWriteFile(ResolveOutputPath(loop.project, c.CtrlOFolder(), name, true), true)) ++n;
-      continue;
-    }
-    sharedStatus().DispStatus("Generating " + name + "...");
-    cancelWhenAsked();
-    const std::string path = ResolveOutputPath(loop.project, c.CtrlOFolder(), name, false);
-    WriteFieldPage(loop, field, TempScriptPath(c), path, c);
+    const std::optional<std::string> path = pageToWrite(loop, c, name, n);
+    if (!path) continue;
+    WriteFieldPage(loop, field, TempScriptPath(c), *path, c);
     if (!engine().ProjErr.empty()) break;  // the caller names the table and field
   }
   return clamp16(n);
@@ -152,14 +157,9 @@ int16_t GenerateOtherPages(GenerationLoop& loop, std::string_view kinds, bool ot
     // A "simple" page keeps its name exactly as the control file gives it.
     const std::string name = kind == "simple" ? pageName(loop, c) + "." + pageExtension(loop, c)
                                               : MakeOutputName(loop.project, "", "", pageName(loop, c), pageExtension(loop, c));
-    if (loop.check) {
-      if (loop.mayWriteFile(ResolveOutputPath(loop.project, c.CtrlOFolder(), name, true), true)) ++n;
-      continue;
-    }
-    sharedStatus().DispStatus("Generating " + name + "...");
-    cancelWhenAsked();
-    const std::string path = ResolveOutputPath(loop.project, c.CtrlOFolder(), name, false);
-    WriteOtherPage(loop, TempScriptPath(c), path, otherOverwrite, c);
+    const std::optional<std::string> path = pageToWrite(loop, c, name, n);
+    if (!path) continue;
+    WriteOtherPage(loop, TempScriptPath(c), *path, otherOverwrite, c);
     if (!st.ProjErr.empty()) {
       st.ProjErr += st.ProductName + ": Generate " + c.CtrlID() + " page error" + kCrLf;
       return 0;
