@@ -50,7 +50,9 @@ ColumnFacts columnOf(data::dao::Field& f) {
   c.autoIncrement = (f.Attributes() & data::dao::AutoIncrField) != 0;
   c.defaultValue = Variant(f.DefaultValue());
   c.zeroLength = f.AllowZeroLength();
-  if (data::Property* caption = f.PropertiesOf()->find("Caption")) c.caption = toString(caption->Value());
+  // A field's Properties are made on request: hold them while reading the caption.
+  Ref<data::Properties> properties = f.PropertiesOf();
+  if (data::Property* caption = properties->find("Caption")) c.caption = toString(caption->Value());
   return c;
 }
 
