@@ -91,6 +91,20 @@ bool databaseSourceOf(const NewOptions& o, DatabaseSource& s, std::string& error
   return true;
 }
 
+// The pages that find one record by its key (view, edit, copy, delete, inline edit, and the
+// multiple delete that goes through the delete page) are left off for a table or view without
+// a key: the generation refuses a keyless table that asks for them, and a user who runs `new`
+// on any database expects `generate` to work next. The list and search pages stay on; setting
+// a key later lets the user turn the others on.
+void keyPagesOff(DIZTable& t) {
+  t.setTblView(false);
+  t.setTblEdit(false);
+  t.setTblCopy(false);
+  t.setTblDelete(false);
+  t.setTblInlineEdit(false);
+  t.setTblMultiDelete(false);
+}
+
 // Marks the tables and views to generate: all of them, or those of the comma list.
 bool markTables(DIZDatabase& db, const std::string& list, std::string& error) {
   Ref<DIZTables> tables = db.tables();
@@ -111,6 +125,7 @@ bool markTables(DIZDatabase& db, const std::string& list, std::string& error) {
     DIZTable* t = tables->at(i);
     bool generate = all || std::find(chosen.begin(), chosen.end(), t->TblName()) != chosen.end();
     t->setTblGen(generate && t->TblLoaded());
+    if (t->TblGen() && t->TblKey().empty()) keyPagesOff(*t);
   }
   return true;
 }

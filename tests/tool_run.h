@@ -92,4 +92,10 @@ inline ToolRun runTool(const std::vector<std::string>& args, const ToolOptions& 
   return r;
 }
 
+// A template package the build installs beside the tool (build/share/vareru/templates), as
+// `make run` and a user's installation use them.
+inline std::filesystem::path bundledPackage(const std::string& name) {
+  return std::filesystem::path(VARERU_TOOL).parent_path().parent_path() / "share" / "vareru" / "templates" / name;
+}
+
 }  // namespace vareru::test

@@ -125,7 +125,12 @@ class SnapshotTarget final : public SchemaTarget {
         },
         [&](const std::string& field) { return view->field(field) != nullptr; });
     view->TblUpdatable = k.updatable;
-    if (k.key) view->TblKey = *k.key;
+    if (k.key) {
+      // Flagged as the model's view fields are, so a view new to the project keeps its key.
+      view->TblKey = *k.key;
+      for (const std::string& name : text::split(*k.key, ","))
+        if (AGSchemaField* f = view->field(std::string(text::trimSpaces(name)))) f->FldIsPrimaryKey = true;
+    }
   }
 
  private:

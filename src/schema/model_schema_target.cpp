@@ -3,6 +3,7 @@
 #include "core/engine_state.h"
 #include "model/db_context.h"
 #include "model/diz_database.h"
+#include "model/table_keys.h"
 #include "schema/schema_status.h"
 #include "schema/schema_target.h"
 #include "schema/view_key.h"
@@ -76,6 +77,9 @@ class ModelSchemaTarget final : public SchemaTarget {
     view->setTblUpdatable(k.updatable);
     if (k.key) {
       view->setTblKey(*k.key);
+      // The project file keeps a table's key in its fields' key flags (loading rebuilds TblKey
+      // from them): a view key without flagged fields would be lost on the next load.
+      MarkKeyFields(*view);
       if (k.fromJoin) view->setTblView(true);
     }
   }

@@ -18,17 +18,13 @@ namespace fs = std::filesystem;
 
 namespace {
 
+using test::bundledPackage;
 using test::ToolRun;
 
 // `vareru generate args...`, from the test's folder, without a terminal.
 ToolRun tool(const fs::path& dir, std::vector<std::string> args) {
   args.insert(args.begin(), "generate");
   return test::runTool(args, {.workDir = dir});
-}
-
-// The packages the build installs beside the tool (build/share/vareru), as `make run` uses them.
-fs::path bundledPackage(const std::string& name) {
-  return fs::path(VARERU_TOOL).parent_path().parent_path() / "share" / "vareru" / "templates" / name;
 }
 
 class GenerateCommand : public ::testing::Test {

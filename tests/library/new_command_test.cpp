@@ -5,6 +5,7 @@
 #include "data/data_fixtures.h"
 #include "library/library.h"
 #include "model/model_fixture.h"
+#include "schema/schema_fixture.h"
 #include "tool_run.h"
 
 using namespace vareru;
@@ -33,6 +34,8 @@ Ref<DIZ> loaded(const std::filesystem::path& file) {
 }
 
 class NewCommand : public EmptyRegistry {};
+// With the defaults an installation gives a user (pages of every kind on).
+class NewThenGenerate : public InstalledDefaults {};
 
 }  // namespace
 
@@ -117,4 +120,34 @@ TEST_F(NewCommand, DataSourcesKeepTheirNameAndLogin) {
   EXPECT_EQ(db.DBName(), "vareru-chinook-pg");
   EXPECT_EQ(db.DBUID(), "vareru");
   EXPECT_EQ(db.tables()->Count(), 11);
+}
+
+TEST_F(NewThenGenerate, AnyDatabaseGeneratesAsItIsAttached) {
+  // Every table and view is marked, keyed or not: the pages that need a key are left off where
+  // there is none, and a view's key (found from its SQL) survives the project file.
+  const std::string sqlite = test::sqliteFile(
+      dir_, "notes.db",
+      {"CREATE TABLE note (id INTEGER PRIMARY KEY, body TEXT)", "CREATE TABLE log (at TEXT, msg TEXT)",
+       "CREATE VIEW recent AS SELECT body FROM note"});
+  struct Case {
+    std::string database;
+    std::vector<std::string> pages, absent;
+  } cases[] = {
+      {test::sampleData("access/nwind.mdb").string(),
+       {"orders_view.asp", "alphabetical_list_of_products_view.asp", "invoices_list.asp"},
+       {"invoices_view.asp", "invoices_edit.asp"}},
+      {(dir_ / "notes.db").string(), {"note_view.asp", "log_list.asp", "recent_list.asp"}, {"log_view.asp", "recent_view.asp"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.database);
+    const std::filesystem::path work = dir_ / std::filesystem::path(c.database).stem();
+    std::filesystem::create_directories(work);
+    ToolRun r = runNew(work, {c.database, "-o", "p.vpj", "--dest", "site", "--template",
+                              test::bundledPackage("default.zip").string()});
+    ASSERT_EQ(r.exit, 0) << r.err;
+    r = test::runTool({"generate", "p.vpj"}, {.workDir = work});
+    ASSERT_EQ(r.exit, 0) << r.err;
+    for (const std::string& page : c.pages) EXPECT_TRUE(std::filesystem::exists(work / "site" / page)) << page;
+    for (const std::string& page : c.absent) EXPECT_FALSE(std::filesystem::exists(work / "site" / page)) << page;
+  }
 }

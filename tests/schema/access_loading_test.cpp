@@ -72,6 +72,9 @@ TEST_F(SchemaTest, AccessFieldsAndViews) {
     EXPECT_NE(t.TblSQL(), "");
     EXPECT_EQ(t.TblUpdatable(), v.updatable);
     EXPECT_EQ(t.TblKey(), v.key);
+    if (*v.key) {
+      EXPECT_TRUE(field(v.name, v.key).FldIsPrimaryKey());  // the project file keeps it so
+    }
     EXPECT_EQ(t.TblView(), v.keyedByJoin);
   }
   EXPECT_NE(table("Orders Qry").TblSQL().find("FROM Customers INNER JOIN Orders"), std::string::npos);

@@ -370,6 +370,13 @@ TEST_F(SyncTest, AccessProjectAgainstAnotherFile) {
   EXPECT_EQ(project().ProjErr(), "");
   EXPECT_EQ(tableNames(), "DateTest");
   EXPECT_EQ(field("DateTest", "DateCol").FldQuoteS(), "#");
+  // And back: views new to the project keep the keys found from their SQL (the key rebuild
+  // that ends a synchronisation reads them from the key fields).
+  db().setDBPhyPath(sampleData("access/nwind.mdb").string());
+  SynchronizeDB(project());
+  EXPECT_EQ(project().ProjErr(), "");
+  EXPECT_EQ(table("Alphabetical List of Products").TblKey(), "ProductID");
+  EXPECT_EQ(table("Orders Qry").TblKey(), "OrderID");
 }
 
 TEST_F(SyncTest, ACheckThatCannotReadTheDatabase) {
