@@ -68,16 +68,23 @@ int generate(const GenerateOptions& o) {
     return 2;
   }
   Ref<DIZ> project = NewProject();
+  ProjectLoad loaded = ProjectLoad::Failed;
   try {
     DialogsScope syncAnswers(syncDialogs(o.sync, "Run again with --sync update to update the project."));
-    project->Load(projectFile.string());
+    loaded = LoadProjectFile(*project, projectFile.string());
   } catch (const AutoError& e) {
     printError(e.description());
     return 1;
   }
-  if (!project->ProjErr().empty()) {
+  if (loaded == ProjectLoad::Failed) {
     printError(project->ProjErr());
     return 1;
+  }
+  if (loaded == ProjectLoad::NotCompared) {
+    // The warning was shown; the pages are made from the project's stored definition, as on a
+    // machine that cannot reach the production database.
+    std::cerr << kName << "generating from the project's stored definition of the database\n";
+    project->setProjErr("");
   }
   project->setDestination(o.dest.empty() ? besideProject(project->Destination(), projectFile) : absolutePath(o.dest));
   if (!o.templatePackage.empty()) {

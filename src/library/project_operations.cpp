@@ -15,24 +15,10 @@ namespace vareru {
 
 namespace {
 
-// Load: the project file, then, when the project asks for it (AutoSync), the comparison with
-// the live database and the synchronisation the user agrees to. The file on disk is only read;
-// a synchronisation that fails leaves the loaded project as the file has it.
-void LoadWithSync(DIZ& project, const std::string& projFile) {
-  LoadProject(project, projFile);
-  if (!engine().ProjErr.empty() || !project.AutoSync() || !project.currentDatabase()) return;
-  try {
-    AutoSynchronize(project);
-  } catch (const std::exception& e) {
-    engine().ProjErr = engine().ProductName + ": " + e.what();
-  }
-  RebuildTableKeys(project);
-}
-
 class LibraryOperations final : public ProjectOperations {
  public:
   void Save(DIZ& project, const std::string& projFile) const override { SaveProject(project, projFile); }
-  void Load(DIZ& project, const std::string& projFile) const override { LoadWithSync(project, projFile); }
+  void Load(DIZ& project, const std::string& projFile) const override { LoadProjectFile(project, projFile); }
   void GenScript(DIZ& project) const override { vareru::GenScript(project); }
   int16_t GenCheck(DIZ& project) const override { return vareru::GenCheck(project); }
   void LoadDB(DIZ& project, const DatabaseSource& source) const override { vareru::LoadDB(project, source); }
@@ -68,6 +54,24 @@ class LibraryOperations final : public ProjectOperations {
 const ProjectOperations& libraryOperations() {
   static const LibraryOperations ops;
   return ops;
+}
+
+// The project file, then, when the project asks for it (AutoSync), the comparison with the live
+// database and the synchronisation the user agrees to. The file on disk is only read; a
+// synchronisation that fails leaves the loaded project as the file has it.
+ProjectLoad LoadProjectFile(DIZ& project, const std::string& projFile) {
+  LoadProject(project, projFile);
+  if (!engine().ProjErr.empty()) return ProjectLoad::Failed;
+  if (!project.AutoSync() || !project.currentDatabase()) return ProjectLoad::Loaded;
+  ProjectLoad outcome = ProjectLoad::Loaded;
+  try {
+    if (!AutoSynchronize(project)) outcome = ProjectLoad::NotCompared;
+  } catch (const std::exception& e) {
+    engine().ProjErr = engine().ProductName + ": " + e.what();
+    outcome = ProjectLoad::Failed;
+  }
+  RebuildTableKeys(project);
+  return outcome;
 }
 
 Ref<DIZ> NewProject() {

@@ -343,8 +343,8 @@ void LoadProject(DIZ& project, const std::string& projFile) {
     d->setDBQuoteS(ctx.QuoteStart);
     d->setDBQuoteE(ctx.QuoteEnd);
     ctx.SecDefault = d->SecDefault();
-    // The comparison with the live database (AutoSync) joins here once schema
-    // synchronisation exists; until then a loaded project is taken as it was saved.
+    // The comparison with the live database (AutoSync) follows in the library's Load, which
+    // rebuilds the keys again after it.
     RebuildTableKeys(project);
   } catch (const std::exception&) {
     if (statusOpen) {

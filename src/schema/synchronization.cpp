@@ -365,34 +365,35 @@ void SyncReport(DIZ& project, const std::string& tableName) {
   allOrNothing(backup, [&] { syncReport(project, *report); });
 }
 
-void AutoSynchronize(DIZ& project) {
+bool AutoSynchronize(DIZ& project) {
   EngineState& e = engine();
   DIZDatabase* db = project.currentDatabase();
-  if (!db) return;
+  if (!db) return true;
   auto snapshot = makeRef<DIZSchema>();
   snapshot->LoadDB(attachedSource(project));
   if (!e.ProjErr.empty()) {
     currentDialogs()->messageBox("Unable to load database information! Reason: " + e.ProjErr +
                                      ". Please check if correct database is in use.",
                                  48 /* vbExclamation */, e.ProductName);
-    return;
+    return false;
   }
   int32_t differences = CheckTablesViews(project, *snapshot, nullptr);
   differences += CheckCustomViews(project, nullptr);
   differences += CheckReports(project, nullptr);
   if (differences < 1) {
     e.KeepOldDefinition = true;
-    return;
+    return true;
   }
   if (askKeepOrUpdate("Database has been modified since last change. Do you want to keep old definition or update "
                       "to new definition?"))
-    return;
+    return true;
   DatabaseBackup backup(*db);
   allOrNothing(backup, [&] {
     SyncTablesViews(project, *snapshot);
     SyncCustomViews(project);
     SyncReports(project);
   });
+  return true;
 }
 
 }  // namespace vareru

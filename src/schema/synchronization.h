@@ -22,8 +22,9 @@ void SyncCustom(DIZ& project, const std::string& tableName);
 void SyncReport(DIZ& project, const std::string& tableName);
 
 // The synchronisation a project loaded with AutoSync runs: compare, ask keep or update when
-// anything differs, and update when so answered.
-void AutoSynchronize(DIZ& project);
+// anything differs, and update when so answered. False when the database could not be read:
+// the user was warned, ProjErr holds the reason and the project stays as its file has it.
+bool AutoSynchronize(DIZ& project);
 
 // The passes, against a snapshot already read.
 void SyncTablesViews(DIZ& project, DIZSchema& snapshot);

@@ -142,3 +142,25 @@ TEST_F(SyncCommand, ScriptsRunUnattendedKeepAndSayHowToUpdate) {
   EXPECT_EQ(r.exit, 0) << r.err;
   EXPECT_EQ(r.out, "4\n");
 }
+
+TEST_F(SyncCommand, GenerationGoesOnFromTheStoredDefinitionWhenTheDatabaseIsAway) {
+  // A machine that cannot reach the production database still generates: the comparison on
+  // load warns, and the pages come from the project as saved. A real generation error fails.
+  // The project again, with the defaults an installation gives (list pages on).
+  std::filesystem::copy_file(std::filesystem::path(VARERU_SOURCE_DIR) / "resources" / "machine.reg",
+                             dir_ / "machine.reg");
+  ToolRun r = tool({"new", dbPath_.string(), "-o", project_.string()});
+  ASSERT_EQ(r.exit, 0) << r.err;
+  std::filesystem::rename(dbPath_, dir_ / "elsewhere.db");
+  const std::string package = test::bundledPackage("default.zip").string();
+  r = tool({"generate", project_.string(), "--template", package, "--dest", "site"});
+  EXPECT_EQ(r.exit, 0) << r.err;
+  const std::string said = r.out + r.err;
+  EXPECT_NE(said.find("Unable to load database information! Reason: "), std::string::npos) << said;
+  EXPECT_NE(said.find(". Please check if correct database is in use."), std::string::npos) << said;
+  EXPECT_TRUE(std::filesystem::exists(dir_ / "site" / "orders_list.asp"));
+
+  r = tool({"generate", project_.string(), "--template", (dir_ / "none.zip").string(), "--dest", "site"});
+  EXPECT_EQ(r.exit, 1);
+  EXPECT_NE(r.err.find("Template file not found!"), std::string::npos) << r.err;
+}
