@@ -1013,3 +1013,50 @@ Function GenKeyOrderBy(tbl)
   If s <> "" Then s = " ORDER BY " & s
   GenKeyOrderBy = s
 End Function
+
+' ---------------------------------------------------------------------------------------------
+' Logins and record owners
+
+' Whether the generated application asks for logins.
+Function SecurityOn()
+  SecurityOn = (PROJ.SecType = "Fixed" Or PROJ.SecType = "Table")
+End Function
+
+' The SQL name of the user table's column named by a setting; "" when the setting is empty.
+' A setting naming no column of the table stops the generation with a message naming it.
+Function SecurityColumn(tbl, name, setting)
+  Dim f
+  SecurityColumn = ""
+  If Trim(name & "") = "" Then
+    If setting <> "" Then PROJ.ProjErr = "The setting " & setting & " names no column of the user table " & tbl.TblName
+    Exit Function
+  End If
+  Set f = GetFieldOf(tbl, Trim(name & ""))
+  If f Is Nothing Then
+    PROJ.ProjErr = "The user table " & tbl.TblName & " has no column """ & name & """"
+    Exit Function
+  End If
+  SecurityColumn = QuotedFieldNameOf(f)
+End Function
+
+' The field holding the owner of a table's records (TblUserIDFld), when the application has
+' logins; Nothing otherwise.
+Function OwnerFieldOf(tbl)
+  Set OwnerFieldOf = Nothing
+  If Not SecurityOn() Then Exit Function
+  If Trim(tbl.TblUserIDFld & "") = "" Then Exit Function
+  Set OwnerFieldOf = GetFieldOf(tbl, Trim(tbl.TblUserIDFld & ""))
+End Function
+
+' The owner column's SQL name ("" when the records have no owner) and its type.
+Function OwnerColumnOf(tbl)
+  Dim f
+  Set f = OwnerFieldOf(tbl)
+  If f Is Nothing Then OwnerColumnOf = "" Else OwnerColumnOf = QuotedFieldNameOf(f)
+End Function
+
+Function OwnerTypeOf(tbl)
+  Dim f
+  Set f = OwnerFieldOf(tbl)
+  If f Is Nothing Then OwnerTypeOf = 200 Else OwnerTypeOf = CLng(f.FldType)
+End Function

@@ -14,6 +14,8 @@ Const PAGE_FILE = <!--##=AspString(PageFile(TABLE, "add"))##-->
 Const LIST_FILE = <!--##=AspString(PageFile(TABLE, "list"))##-->
 Const TABLE_CAPTION = <!--##=AspString(TableCaptionOf(TABLE))##-->
 Const TABLE_SQL = <!--##=AspString(QuotedTableNameOf(TABLE))##-->
+<!--##include common.asp/owner##-->
+RequireRight <!--##=AspString(TABLE.TblName)##-->, "A"
 
 Dim errs, cmd, rs, chg, upl, formError, n, stored, copying, formAction, submitLabel, cancelUrl, backQuery
 <!--## For fI = 0 To UBound(fFields) ##-->
@@ -42,6 +44,7 @@ If IsPost() Then
 <!--##include forms.asp/read_posted##-->
     If errs.Count = 0 Then
 <!--##include forms.asp/add_changes##-->
+      KeepOwner chg, OWNER_COLUMN, OWNER_TYPE
       n = ExecuteChange(chg.InsertCommand(TABLE_SQL))
       If n >= 0 Then
         SetFlash "success", P("RecordAdded")
@@ -70,10 +73,11 @@ Else
     Dim key<!--##=fI##-->
     key<!--##=fI##--> = KeyParam(<!--##=AspString(KeyParamName(fKeys(fI)))##-->, <!--##=CLng(fKeys(fI).FldType)##-->, Empty)
 <!--## Next ##-->
-    Set cmd = NewCommand(<!--##=AspString("SELECT " & GenSelectList(TABLE, fFields) & " FROM " & QuotedTableNameOf(TABLE) & " WHERE " & GenKeyWhere(TABLE))##-->)
+    Set cmd = NewCommand(<!--##=AspString("SELECT " & GenSelectList(TABLE, fFields) & " FROM " & QuotedTableNameOf(TABLE) & " WHERE " & GenKeyWhere(TABLE))##--> & OwnerCondition(OWNER_COLUMN))
 <!--## For fI = 0 To UBound(fKeys) ##-->
     AddParam cmd, <!--##=CLng(fKeys(fI).FldType)##-->, key<!--##=fI##-->
 <!--## Next ##-->
+    AddOwnerParams cmd, OWNER_COLUMN, OWNER_TYPE
     Set rs = OpenRows(cmd)
     If rs.EOF Then
       rs.Close

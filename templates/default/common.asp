@@ -21,3 +21,10 @@ CloseConn
     End If
   End If
 ##--><!--##/session##-->
+
+<!--##session owner##-->
+' The column holding the owner of each record ("" when records have no owner): users who are
+' not administrators see and change only their own.
+Const OWNER_COLUMN = <!--##=AspString(OwnerColumnOf(TABLE))##-->
+Const OWNER_TYPE = <!--##=OwnerTypeOf(TABLE)##-->
+<!--##/session##-->

@@ -13,6 +13,8 @@ Const LIST_FILE = <!--##=AspString(PageFile(TABLE, "list"))##-->
 Const TABLE_CAPTION = <!--##=AspString(TableCaptionOf(TABLE))##-->
 Const KEY_COUNT = <!--##=UBound(dKeys) + 1##-->
 Const MAX_RECORDS = 200
+<!--##include common.asp/owner##-->
+RequireRight <!--##=AspString(TABLE.TblName)##-->, "D"
 
 Dim recordKeys, oneKey, kv, cmd, rs, n, deleted, failed, files, fileName, shown, keyOk
 
@@ -32,10 +34,11 @@ End Function
 ' A command over one record (the statement ends with the key condition), its key bound.
 Function KeyCommand(sql, key)
   Dim c
-  Set c = NewCommand(sql & <!--##=AspString(" WHERE " & GenKeyWhere(TABLE))##-->)
+  Set c = NewCommand(sql & <!--##=AspString(" WHERE " & GenKeyWhere(TABLE))##--> & OwnerCondition(OWNER_COLUMN))
 <!--## For dI = 0 To UBound(dKeys) ##-->
   AddParam c, <!--##=CLng(dKeys(dI).FldType)##-->, key(<!--##=dI##-->)
 <!--## Next ##-->
+  AddOwnerParams c, OWNER_COLUMN, OWNER_TYPE
   Set KeyCommand = c
 End Function
 

@@ -11,6 +11,8 @@ Const PAGE_FILE = <!--##=AspString(PageFile(TABLE, "edit"))##-->
 Const LIST_FILE = <!--##=AspString(PageFile(TABLE, "list"))##-->
 Const TABLE_CAPTION = <!--##=AspString(TableCaptionOf(TABLE))##-->
 Const TABLE_SQL = <!--##=AspString(QuotedTableNameOf(TABLE))##-->
+<!--##include common.asp/owner##-->
+RequireRight <!--##=AspString(TABLE.TblName)##-->, "E"
 
 Dim errs, cmd, rs, chg, upl, formError, n, stored, replaced, formAction, submitLabel, cancelUrl, recordQuery, storedName
 <!--## For fI = 0 To UBound(fFields) ##-->
@@ -28,10 +30,11 @@ If DbReadOnly() Then ReadOnlyPage TABLE_CAPTION, cancelUrl
 
 ' The record as it is now: the form starts from it, and a replaced file is removed after
 ' the change.
-Set cmd = NewCommand(<!--##=AspString("SELECT " & GenSelectList(TABLE, fFields) & " FROM " & QuotedTableNameOf(TABLE) & " WHERE " & GenKeyWhere(TABLE))##-->)
+Set cmd = NewCommand(<!--##=AspString("SELECT " & GenSelectList(TABLE, fFields) & " FROM " & QuotedTableNameOf(TABLE) & " WHERE " & GenKeyWhere(TABLE))##--> & OwnerCondition(OWNER_COLUMN))
 <!--## For fI = 0 To UBound(fKeys) ##-->
 AddParam cmd, <!--##=CLng(fKeys(fI).FldType)##-->, key<!--##=fI##-->
 <!--## Next ##-->
+AddOwnerParams cmd, OWNER_COLUMN, OWNER_TYPE
 Set rs = OpenRows(cmd)
 If rs.EOF Then
   rs.Close
@@ -69,12 +72,14 @@ If IsPost() Then
 <!--##include forms.asp/read_posted##-->
     If errs.Count = 0 Then
 <!--##include forms.asp/add_changes##-->
+      KeepOwner chg, OWNER_COLUMN, OWNER_TYPE
       n = 0
       If Not chg.IsEmptyChange Then
-        Set cmd = chg.UpdateCommand(TABLE_SQL, <!--##=AspString(GenKeyWhere(TABLE))##-->)
+        Set cmd = chg.UpdateCommand(TABLE_SQL, <!--##=AspString(GenKeyWhere(TABLE))##--> & OwnerCondition(OWNER_COLUMN))
 <!--## For fI = 0 To UBound(fKeys) ##-->
         AddParam cmd, <!--##=CLng(fKeys(fI).FldType)##-->, key<!--##=fI##-->
 <!--## Next ##-->
+        AddOwnerParams cmd, OWNER_COLUMN, OWNER_TYPE
         n = ExecuteChange(cmd)
       End If
       If n >= 0 Then

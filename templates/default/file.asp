@@ -15,15 +15,18 @@
 ' Vareru from the default template package. "?inline=1" shows an image in the page; anything
 ' else is sent as a download. The type sent follows the file's name or its first bytes, never
 ' what the uploader claimed.
+<!--##include common.asp/owner##-->
 Dim cmd, rs, data, ext, fileName, stm, path
+RequireRight <!--##=AspString(TABLE.TblName)##-->, "V"
 <!--## For bI = 0 To UBound(bKeys) ##-->
 Dim key<!--##=bI##-->
 key<!--##=bI##--> = KeyParam(<!--##=AspString(KeyParamName(bKeys(bI)))##-->, <!--##=CLng(bKeys(bI).FldType)##-->, Empty)
 <!--## Next ##-->
-Set cmd = NewCommand(<!--##=AspString("SELECT " & bSelect & " FROM " & QuotedTableNameOf(TABLE) & " WHERE " & GenKeyWhere(TABLE))##-->)
+Set cmd = NewCommand(<!--##=AspString("SELECT " & bSelect & " FROM " & QuotedTableNameOf(TABLE) & " WHERE " & GenKeyWhere(TABLE))##--> & OwnerCondition(OWNER_COLUMN))
 <!--## For bI = 0 To UBound(bKeys) ##-->
 AddParam cmd, <!--##=CLng(bKeys(bI).FldType)##-->, key<!--##=bI##-->
 <!--## Next ##-->
+AddOwnerParams cmd, OWNER_COLUMN, OWNER_TYPE
 Set rs = OpenRows(cmd)
 If rs.EOF Then
   rs.Close

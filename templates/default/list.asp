@@ -53,6 +53,8 @@ Const PAGER_STYLE = <!--##=GenInt(IIfText(CLng(zvNumber(TABLE.TblPagerStyle)) = 
 Const PAGE_SIZES = <!--##=AspString(lPageSizes)##-->
 Const DEFAULT_PAGE_SIZE = <!--##=lPageSize##-->
 Const EXPORTS = <!--##=AspString(lExports)##-->
+<!--##include common.asp/owner##-->
+RequireRight TABLE_NAME, "L"
 
 ' The SQL text of a column the list may be sorted by; the request names columns by key only,
 ' so nothing but these names can reach the statement.
@@ -89,8 +91,10 @@ Function OrderByClause(sortText)
 End Function
 
 Dim where, cmd, rs, total, pageSize, pageNo, pageCount, offset, sortText, orderBy, kept
-Dim exportFormat, searchError, quickText, n, firstRow, filtered, masterValue, masterText
+Dim rights, exportFormat, searchError, quickText, n, firstRow, filtered, masterValue, masterText
 Set where = New zvWhere
+AddOwnerCondition where, OWNER_COLUMN, OWNER_TYPE
+rights = RightsOn(TABLE_NAME)
 searchError = False
 filtered = False
 masterText = ""
@@ -135,6 +139,7 @@ End If
 <!--## Next ##-->
 <!--## End If ##-->
 
+If filtered Then RequireRight TABLE_NAME, "S"
 sortText = RequestedSort(SORT_KEYS, SORT_TYPE)
 If sortText = "" Then sortText = DEFAULT_SORT
 orderBy = OrderByClause(sortText)
@@ -167,7 +172,9 @@ PageStart TABLE_CAPTION, TABLE_NAME
   </div>
   <div class="actions">
 <!--## If HasPage(TABLE, "add") Then ##-->
+<% If HasRight(TABLE_NAME, "A") Then %>
     <a class="btn primary" href="<!--##=HtmlEncode(PageFile(TABLE, "add"))##--><!--## If Not lMaster Is Nothing Then ##--><% If masterText <> "" Then Response.Write "?" & H(<!--##=AspString("fk_" & FieldId(lDetailField) & "=")##--> & U(InvariantText(masterValue))) %><!--## End If ##-->">+ <!--##@Add##--></a>
+<% End If %>
 <!--## End If ##-->
   </div>
 </div>
@@ -181,7 +188,7 @@ PageStart TABLE_CAPTION, TABLE_NAME
   </form>
 <!--## End If ##-->
 <!--## If HasAdvancedSearch(TABLE) Then ##-->
-  <a class="btn" href="<!--##=HtmlEncode(PageFile(TABLE, "search"))##-->"><!--##@AdvancedSearch##--></a>
+  <% If HasRight(TABLE_NAME, "S") Then %><a class="btn" href="<!--##=HtmlEncode(PageFile(TABLE, "search"))##-->"><!--##@AdvancedSearch##--></a><% End If %>
 <!--## End If ##-->
 <% If filtered Then %>
   <a class="btn" href="<%= H(PageUrl(PAGE_FILE, StateQuery("page,export,q,size,order" <!--## For lI = 0 To UBound(lSearch) ##--> & ",x_<!--##=FieldId(lSearch(lI))##-->,y_<!--##=FieldId(lSearch(lI))##-->,z_<!--##=FieldId(lSearch(lI))##-->"<!--## Next ##-->), "")) %>"><!--##@ShowAllRecords##--></a>
@@ -265,7 +272,7 @@ If n = 0 Then
 </table>
 </div></div>
 <!--## If lMulti Then ##-->
-<% If n > 0 Then %><div class="list-foot"><button class="btn danger" type="submit" data-multi-button><!--##@DeleteSelected##--></button></div><% End If %>
+<% If n > 0 And HasRight(TABLE_NAME, "D") Then %><div class="list-foot"><button class="btn danger" type="submit" data-multi-button><!--##@DeleteSelected##--></button></div><% End If %>
 </form>
 <!--## End If ##-->
 <%
@@ -341,4 +348,4 @@ End Function
 <!--##include common.asp/page_bottom##-->
 <!--##include common.asp/template_check##--><!--##/session##-->
 
-<!--##session row_links##--><!--## If HasPage(TABLE, "view") Then ##--><a href="<!--##=HtmlEncode(PageFile(TABLE, "view"))##-->?<%= H(<!--##=GenKeyQuery(TABLE, "rs")##-->) %>"><!--##@View##--></a><!--## End If ##--><!--## If HasPage(TABLE, "edit") Then ##--><a href="<!--##=HtmlEncode(PageFile(TABLE, "edit"))##-->?<%= H(<!--##=GenKeyQuery(TABLE, "rs")##-->) %>"><!--##@Edit##--></a><!--## End If ##--><!--## If HasPage(TABLE, "copy") Then ##--><a href="<!--##=HtmlEncode(PageFile(TABLE, "add"))##-->?copy=1&amp;<%= H(<!--##=GenKeyQuery(TABLE, "rs")##-->) %>"><!--##@Copy##--></a><!--## End If ##--><!--## If HasPage(TABLE, "delete") Then ##--><a class="del" href="<!--##=HtmlEncode(PageFile(TABLE, "delete"))##-->?<%= H(<!--##=GenKeyQuery(TABLE, "rs")##-->) %>"><!--##@Delete##--></a><!--## End If ##--><!--##/session##-->
+<!--##session row_links##--><!--## If HasPage(TABLE, "view") Then ##--><% If InStr(rights, "V") Then %><a href="<!--##=HtmlEncode(PageFile(TABLE, "view"))##-->?<%= H(<!--##=GenKeyQuery(TABLE, "rs")##-->) %>"><!--##@View##--></a><% End If %><!--## End If ##--><!--## If HasPage(TABLE, "edit") Then ##--><% If InStr(rights, "E") Then %><a href="<!--##=HtmlEncode(PageFile(TABLE, "edit"))##-->?<%= H(<!--##=GenKeyQuery(TABLE, "rs")##-->) %>"><!--##@Edit##--></a><% End If %><!--## End If ##--><!--## If HasPage(TABLE, "copy") Then ##--><% If InStr(rights, "A") Then %><a href="<!--##=HtmlEncode(PageFile(TABLE, "add"))##-->?copy=1&amp;<%= H(<!--##=GenKeyQuery(TABLE, "rs")##-->) %>"><!--##@Copy##--></a><% End If %><!--## End If ##--><!--## If HasPage(TABLE, "delete") Then ##--><% If InStr(rights, "D") Then %><a class="del" href="<!--##=HtmlEncode(PageFile(TABLE, "delete"))##-->?<%= H(<!--##=GenKeyQuery(TABLE, "rs")##-->) %>"><!--##@Delete##--></a><% End If %><!--## End If ##--><!--##/session##-->

@@ -7,6 +7,7 @@
 ' It sends the search to the list page by GET: searching changes nothing.
 Const LIST_FILE = <!--##=AspString(PageFile(TABLE, "list"))##-->
 Const TABLE_CAPTION = <!--##=AspString(TableCaptionOf(TABLE))##-->
+RequireRight <!--##=AspString(TABLE.TblName)##-->, "S"
 <!--## For sI = 0 To UBound(sFields) ##-->
 Dim <!--##=ValueVar(sFields(sI))##-->
 <!--##=ValueVar(sFields(sI))##--> = Q(<!--##=AspString(InputName(sFields(sI)))##-->)

@@ -7,15 +7,19 @@
   vList = PageFile(TABLE, "list")
 ##-->
 ' The record page of <!--##=TABLE.TblName##-->, written by Vareru from the default template package.
-Dim cmd, rs, recordQuery
+<!--##include common.asp/owner##-->
+Dim cmd, rs, recordQuery, rights
+RequireRight <!--##=AspString(TABLE.TblName)##-->, "V"
+rights = RightsOn(<!--##=AspString(TABLE.TblName)##-->)
 <!--## For vI = 0 To UBound(vKeys) ##-->
 Dim key<!--##=vI##-->
 key<!--##=vI##--> = KeyParam(<!--##=AspString(KeyParamName(vKeys(vI)))##-->, <!--##=CLng(vKeys(vI).FldType)##-->, Empty)
 <!--## Next ##-->
-Set cmd = NewCommand(<!--##=AspString("SELECT " & GenSelectList(TABLE, vFields) & " FROM " & QuotedTableNameOf(TABLE) & " WHERE " & GenKeyWhere(TABLE))##-->)
+Set cmd = NewCommand(<!--##=AspString("SELECT " & GenSelectList(TABLE, vFields) & " FROM " & QuotedTableNameOf(TABLE) & " WHERE " & GenKeyWhere(TABLE))##--> & OwnerCondition(OWNER_COLUMN))
 <!--## For vI = 0 To UBound(vKeys) ##-->
 AddParam cmd, <!--##=CLng(vKeys(vI).FldType)##-->, key<!--##=vI##-->
 <!--## Next ##-->
+AddOwnerParams cmd, OWNER_COLUMN, OWNER_TYPE
 Set rs = OpenRows(cmd)
 If rs.EOF Then
   rs.Close
@@ -31,13 +35,16 @@ PageStart <!--##=AspString(TableCaptionOf(TABLE))##-->, <!--##=AspString(TABLE.T
   </div>
   <div class="actions">
 <!--## If HasPage(TABLE, "edit") Then ##-->
-    <a class="btn primary" href="<!--##=HtmlEncode(PageFile(TABLE, "edit"))##-->?<%= H(recordQuery) %>"><!--##@Edit##--></a>
+<% If InStr(rights, "E") Then %>    <a class="btn primary" href="<!--##=HtmlEncode(PageFile(TABLE, "edit"))##-->?<%= H(recordQuery) %>"><!--##@Edit##--></a>
+<% End If %>
 <!--## End If ##-->
 <!--## If HasPage(TABLE, "copy") Then ##-->
-    <a class="btn" href="<!--##=HtmlEncode(PageFile(TABLE, "add"))##-->?copy=1&amp;<%= H(recordQuery) %>"><!--##@Copy##--></a>
+<% If InStr(rights, "A") Then %>    <a class="btn" href="<!--##=HtmlEncode(PageFile(TABLE, "add"))##-->?copy=1&amp;<%= H(recordQuery) %>"><!--##@Copy##--></a>
+<% End If %>
 <!--## End If ##-->
 <!--## If HasPage(TABLE, "delete") Then ##-->
-    <a class="btn danger" href="<!--##=HtmlEncode(PageFile(TABLE, "delete"))##-->?<%= H(recordQuery) %>"><!--##@Delete##--></a>
+<% If InStr(rights, "D") Then %>    <a class="btn danger" href="<!--##=HtmlEncode(PageFile(TABLE, "delete"))##-->?<%= H(recordQuery) %>"><!--##@Delete##--></a>
+<% End If %>
 <!--## End If ##-->
 <!--## If HasPage(TABLE, "list") Then ##-->
     <a class="btn" href="<!--##=HtmlEncode(vList)##-->"><!--##@BackToList##--></a>
@@ -65,6 +72,7 @@ Sub ShowDetail<!--##=vI##-->(masterValue)
   Set dwhere = New zvWhere
   dwhere.AddCondition <!--##=AspString(QuotedFieldNameOf(vDetailField) & " = ?")##-->
   dwhere.AddValue <!--##=CLng(vDetailField.FldType)##-->, masterValue
+  AddOwnerCondition dwhere, <!--##=AspString(OwnerColumnOf(vD))##-->, <!--##=OwnerTypeOf(vD)##-->
   dtotal = CountRows(<!--##=AspString("FROM " & QuotedTableNameOf(vD))##-->, dwhere, <!--##=AspString(QuotedFieldNameOf(vDetailField))##-->)
   Set dcmd = NewCommand(PagedSelect(<!--##=AspString(GenSelectList(vD, vDetailFields))##-->, <!--##=AspString("FROM " & QuotedTableNameOf(vD))##--> & dwhere.Clause(), <!--##=AspString(GenKeyOrderBy(vD))##-->, 0, 10))
   dwhere.Bind dcmd
@@ -75,7 +83,8 @@ Sub ShowDetail<!--##=vI##-->(masterValue)
     <h2><!--##=HtmlEncode(TableCaptionOf(vD))##--> <span class="muted">(<%= H(FormatNumber(dtotal, 0)) %>)</span></h2>
     <div class="actions">
 <!--## If HasPage(vD, "add") Then ##-->
-      <a class="btn sm" href="<!--##=HtmlEncode(PageFile(vD, "add"))##-->?fk_<!--##=HtmlEncode(FieldId(vDetailField))##-->=<%= H(U(InvariantText(masterValue))) %>"><!--##@Add##--></a>
+<% If HasRight(<!--##=AspString(vD.TblName)##-->, "A") Then %>      <a class="btn sm" href="<!--##=HtmlEncode(PageFile(vD, "add"))##-->?fk_<!--##=HtmlEncode(FieldId(vDetailField))##-->=<%= H(U(InvariantText(masterValue))) %>"><!--##@Add##--></a>
+<% End If %>
 <!--## End If ##-->
       <a class="btn sm" href="<!--##=HtmlEncode(PageFile(vD, "list"))##-->?fk_<!--##=HtmlEncode(FieldId(vDetailField))##-->=<%= H(U(InvariantText(masterValue))) %>"><!--##@ShowAll##--></a>
     </div>
@@ -114,7 +123,7 @@ Sub ShowDetail<!--##=vI##-->(masterValue)
 </section>
 <%
 End Sub
-ShowDetail<!--##=vI##--> <!--##=GenFieldValue(vMasterField, "rs")##-->
+If HasRight(<!--##=AspString(vD.TblName)##-->, "L") Then ShowDetail<!--##=vI##--> <!--##=GenFieldValue(vMasterField, "rs")##-->
 <!--## Next ##-->
 rs.Close
 %>

@@ -23,11 +23,12 @@ Sub PageStart(title, current)
   zmTables = MenuTables()
   For zmI = 0 To UBound(zmTables)
 ##-->
-<li><a href="<!--##=HtmlEncode(PageFile(zmTables(zmI), "list"))##-->"<% If current = <!--##=AspString(zmTables(zmI).TblName)##--> Then Response.Write " aria-current=""page""" %>><!--##=HtmlEncode(TableCaptionOf(zmTables(zmI)))##--></a></li>
+<% If HasRight(<!--##=AspString(zmTables(zmI).TblName)##-->, "L") Then %><li><a href="<!--##=HtmlEncode(PageFile(zmTables(zmI), "list"))##-->"<% If current = <!--##=AspString(zmTables(zmI).TblName)##--> Then Response.Write " aria-current=""page""" %>><!--##=HtmlEncode(TableCaptionOf(zmTables(zmI)))##--></a></li><% End If %>
 <!--##
   Next
 ##-->
 </ul></nav>
+<% If SecurityOn() Then Response.Write UserBox() %>
 </div></header>
 <main id="main">
 <%

@@ -312,6 +312,18 @@ Class zvChanges
     values(count) = value
     count = count + 1
   End Sub
+  ' Sets a column, replacing the value the form gave it if it did.
+  Public Sub Put(sqlName, adoType, value)
+    Dim i
+    For i = 0 To count - 1
+      If cols(i) = sqlName Then
+        types(i) = adoType
+        values(i) = value
+        Exit Sub
+      End If
+    Next
+    Add sqlName, adoType, value
+  End Sub
   Public Property Get IsEmptyChange()
     IsEmptyChange = (count = 0)
   End Property
