@@ -255,6 +255,7 @@ If IsPost() Then
       Set rs = OpenRows(cmd)
       If Not rs.EOF Then
         login = zvText(rs(0).Value)
+        SweepSecurityState
         token = NewToken()
         Application.Lock
         Application("zv_reset_" & token) = Array(login, DateAdd("h", 1, Now()))

@@ -1,6 +1,6 @@
 <!--##session security##--><%
 <!--##
-  Dim zsType, zsTable, zsLogin, zsPassword, zsEmail, zsLevel, zsUserId, zsParent, zsTables, zsI
+  Dim zsType, zsTable, zsTableSql, zsLogin, zsPassword, zsEmail, zsLevel, zsUserId, zsParent, zsTables, zsI
   zsType = Trim(PROJ.SecType & "")
   If zsType <> "Fixed" And zsType <> "Table" Then zsType = "None"
   Set zsTable = Nothing
@@ -8,6 +8,8 @@
   If zsType = "Table" And zsTable Is Nothing Then
     PROJ.ProjErr = "The user table """ & PROJ.SecTbl & """ named by SecTbl is not in the database"
   End If
+  zsTableSql = ""
+  If Not zsTable Is Nothing Then zsTableSql = QuotedTableNameOf(zsTable)
   zsLogin = "" : zsPassword = "" : zsEmail = "" : zsLevel = "" : zsUserId = "" : zsParent = ""
   If Not zsTable Is Nothing Then
     zsLogin = SecurityColumn(zsTable, PROJ.SecLoginIDFld, "SecLoginIDFld")
@@ -29,7 +31,7 @@ Const SEC_ADMIN_LOGIN = <!--##=AspString(Trim(PROJ.SecLoginID & ""))##-->
 Const SEC_ADMIN_PASSWORD = <!--##=AspString(PROJ.SecPasswd & "")##-->
 
 ' The user table and its columns as SQL names ("" where the project names none).
-Const SEC_USER_TABLE = <!--##=AspString(IIfText(zsTable Is Nothing, "", QuotedTableNameOf(zsTable)))##-->
+Const SEC_USER_TABLE = <!--##=AspString(zsTableSql)##-->
 Const SEC_LOGIN_COLUMN = <!--##=AspString(zsLogin)##-->
 Const SEC_PASSWORD_COLUMN = <!--##=AspString(zsPassword)##-->
 Const SEC_EMAIL_COLUMN = <!--##=AspString(zsEmail)##-->

@@ -127,6 +127,7 @@ End Sub
 ' takes the ticket. The ticket is good for one minute.
 Sub CompleteLogin(login, level, userId, returnUrl)
   Dim ticket
+  SweepSecurityState
   ticket = NewToken()
   Application.Lock
   Application("zv_ticket_" & ticket) = Array(login, CLng(level), userId, DateAdd("n", 1, Now()))
@@ -194,6 +195,7 @@ End Function
 
 Sub AddFailure(name)
   Dim entry
+  SweepSecurityState
   Application.Lock
   entry = Application("zv_fail_" & name)
   If IsArray(entry) Then
@@ -205,6 +207,33 @@ Sub AddFailure(name)
     entry = Array(1, Now())
   End If
   Application("zv_fail_" & name) = entry
+  Application.Unlock
+End Sub
+
+' Forgets failure counts, login tickets and reset links that have run out, at most once a
+' minute, so names an attacker makes up do not fill the server's memory.
+Sub SweepSecurityState()
+  Dim names, name, entry, n
+  If IsDate(Application("zv_swept")) Then
+    If DateDiff("s", Application("zv_swept"), Now()) < 60 Then Exit Sub
+  End If
+  Application.Lock
+  Application("zv_swept") = Now()
+  names = ""
+  For Each name In Application.Contents
+    If Left(name, 8) = "zv_fail_" Or Left(name, 10) = "zv_ticket_" Or Left(name, 9) = "zv_reset_" Then names = names & vbTab & name
+  Next
+  For Each name In Split(Mid(names, 2), vbTab)
+    entry = Application(name)
+    If Not IsArray(entry) Then
+      Application.Contents.Remove name
+    ElseIf Left(name, 8) = "zv_fail_" Then
+      If DateDiff("n", entry(1), Now()) >= LOCKOUT_MINUTES Then Application.Contents.Remove name
+    Else
+      n = UBound(entry)
+      If entry(n) < Now() Then Application.Contents.Remove name
+    End If
+  Next
   Application.Unlock
 End Sub
 
