@@ -7,6 +7,7 @@
 #include "model/diz.h"
 #include "schema/database_loading.h"
 #include "schema/diz_schema.h"
+#include "schema/field_respelling.h"
 #include "schema/schema_status.h"
 #include "support/common_utils.h"
 #include "support/diz_status.h"
@@ -48,11 +49,18 @@ FieldComparison compareFields(const AGSchemaTable& record, DIZTable& table, cons
                               std::vector<std::string>* listing) {
   FieldComparison c;
   Ref<DIZFields> fields = table.Fields();
+  std::set<std::string> respelled;  // project fields the database spells in other letter case
+  auto recordHas = [&](const std::string& n) { return record.field(n) != nullptr; };
   for (const AGSchemaField& s : record.TblFields) {
     DIZField* f = fields->find(s.FldName);
     if (!f) {
+      // Counted as any new name (the field is matched by its exact name), listed as what it is.
       ++c.added;
-      note(listing, what + " " + table.TblName() + ": field added: " + s.FldName);
+      DIZField* other = listing ? FieldInOtherCase(*fields, s.FldName, recordHas) : nullptr;
+      if (other) respelled.insert(other->FldName());
+      note(listing, what + " " + table.TblName() + ": field " +
+                        (other ? "renamed: " + other->FldName() + " -> " + s.FldName + " (letter case)"
+                               : "added: " + s.FldName));
     } else if (FieldChanged(s, *f)) {
       ++c.changed;
       note(listing, what + " " + table.TblName() + ": field changed: " + s.FldName + " (" + changeDetail(s, *f) + ")");
@@ -62,7 +70,7 @@ FieldComparison compareFields(const AGSchemaTable& record, DIZTable& table, cons
   }
   if (listing) {
     for (int32_t i = 1, n = fields->Count(); i <= n; ++i)
-      if (!record.field(fields->at(i)->FldName()))
+      if (!recordHas(fields->at(i)->FldName()) && !respelled.count(fields->at(i)->FldName()))
         note(listing, what + " " + table.TblName() + ": field dropped: " + fields->at(i)->FldName());
   }
   return c;

@@ -1,5 +1,6 @@
 #include "schema/synchronization.h"
 
+#include <functional>
 #include <map>
 
 #include "core/engine_state.h"
@@ -11,6 +12,7 @@
 #include "schema/database_backup.h"
 #include "schema/database_loading.h"
 #include "schema/diz_schema.h"
+#include "schema/field_respelling.h"
 #include "schema/keep_or_update.h"
 #include "schema/schema_check.h"
 #include "schema/schema_status.h"
@@ -41,6 +43,17 @@ DIZField* addField(DIZFields& fields, const std::string& name) {
   }
 }
 
+// Renames the fields of `t` that the source (`sourceHas`, `eachName`) spells in other letter case.
+template <class EachName>
+void respellFields(DIZ& project, DIZTable& t, const std::function<bool(const std::string&)>& sourceHas,
+                   EachName eachName) {
+  Ref<DIZFields> fields = t.Fields();
+  eachName([&](const std::string& name) {
+    if (fields->find(name)) return;
+    if (DIZField* f = FieldInOtherCase(*fields, name, sourceHas)) RespellField(project, t, f->FldName(), name);
+  });
+}
+
 void removeUnsyncedFields(DIZFields& fields) {
   for (int32_t i = fields.Count(); i >= 1; --i) {
     DIZField* f = fields.at(i);
@@ -53,9 +66,16 @@ void clearFieldSync(DIZFields& fields) {
 }
 
 // Matches the fields of a table with a snapshot record: first the fields of the same name and
-// type (updated, the user's settings kept), then the others (reset as new fields).
-void syncFields(DIZTable& t, const AGSchemaTable& record) {
+// type (updated, the user's settings kept), then the others (reset as new fields). A field the
+// database now spells in other letter case takes the new spelling first; matched by exact name
+// only, it could neither be kept (the column is gone) nor added again (the collection holds
+// the old spelling), and would be lost with its settings.
+void syncFields(DIZ& project, DIZTable& t, const AGSchemaTable& record) {
   Ref<DIZFields> fields = t.Fields();
+  respellFields(project, t, [&](const std::string& n) { return record.field(n) != nullptr; },
+                [&](auto each) {
+                  for (const AGSchemaField& s : record.TblFields) each(s.FldName);
+                });
   for (const AGSchemaField& s : record.TblFields) {
     DIZField* f = fields->find(s.FldName);
     if (f && !f->FldSync() && f->FldType() == s.FldType) {
@@ -110,7 +130,7 @@ void syncCustomView(DIZ& project, DIZTable& view) {
   Ref<DIZFields> fields = view.Fields();
   clearFieldSync(*fields);
   UpdateTableFromSchema(view, record, false);
-  syncFields(view, record);
+  syncFields(project, view, record);
   removeUnsyncedFields(*fields);
   if (!view.TblKey().empty()) MarkKeyFields(view);
   ParseCustomSql(view);
@@ -130,6 +150,10 @@ void syncReport(DIZ& project, DIZTable& report) {
   }
   UpdateTableFromTable(report, *source);
   Ref<DIZFields> from = source->Fields(), to = report.Fields();
+  respellFields(project, report, [&](const std::string& n) { return from->find(n) != nullptr; },
+                [&](auto each) {
+                  for (int32_t i = 1, n = from->Count(); i <= n; ++i) each(from->at(i)->FldName());
+                });
   clearFieldSync(*to);
   clearFieldSync(*from);
   for (int32_t i = 1, n = from->Count(); i <= n; ++i) {
@@ -246,7 +270,7 @@ void SyncTablesViews(DIZ& project, DIZSchema& snapshot) {
     t.setTblSync(true);
     if (!t.TblLoaded()) continue;
     UpdateTableFromSchema(t, s, false);
-    syncFields(t, s);
+    syncFields(project, t, s);
     if (s.TblType == "TABLE" &&
         SortCommaList(Variant(t.TblKey())) != SortCommaList(Variant(s.TblKey))) {
       engine().KeepOldDefinition = false;

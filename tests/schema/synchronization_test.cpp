@@ -45,9 +45,12 @@ class ChangingDatabase {
                                        "id, customer_id, amount");
     else exec({"ALTER TABLE orders DROP COLUMN note"});
   }
-  void renameAmount() const {
-    if (kind_ == MariaDB) exec({"ALTER TABLE orders CHANGE amount total DECIMAL(10,2)"});
-    else exec({"ALTER TABLE orders RENAME COLUMN amount TO total"});
+  void renameAmount(const std::string& to = "total") const { renameColumn("orders", "amount", to, "DECIMAL(10,2)"); }
+  // `type` is the column's whole definition, which MariaDB's CHANGE restates.
+  void renameColumn(const std::string& table, const std::string& from, const std::string& to,
+                    const std::string& type) const {
+    if (kind_ == MariaDB) exec({"ALTER TABLE " + table + " CHANGE " + from + " " + to + " " + type});
+    else exec({"ALTER TABLE " + table + " RENAME COLUMN " + from + " TO " + (kind_ == Postgres ? "\"" + to + "\"" : to)});
   }
   // The key moves from id to note's neighbour customer_id (made NOT NULL before).
   void moveKey() const {
@@ -145,6 +148,7 @@ TEST_F(SyncTest, EachChangeIsCountedAndFollowed) {
     std::function<void(const ChangingDatabase&)> apply;
     int16_t count;
     std::function<void(SyncTest&)> after;  // the project after SynchronizeDB
+    int16_t sqliteExtra = 0;                  // what SQLite's custom view adds to the count
   };
   std::vector<Change> changes = {
       {"table added", [](const ChangingDatabase& d) { d.exec({"CREATE TABLE products (id INT NOT NULL PRIMARY KEY, title VARCHAR(20))"}); },
@@ -196,6 +200,22 @@ TEST_F(SyncTest, EachChangeIsCountedAndFollowed) {
          EXPECT_NE(t.table("Order lines").TblCustomError(), "");
          EXPECT_EQ(t.fieldNames("Order report"), "id,customer_id,note,total");
        }},
+      {"column renamed in letter case only", [](const ChangingDatabase& d) { d.renameAmount("Amount"); },
+       3,  // as any rename: a new field, a changed table, a field not matched
+       [](SyncTest& t) {
+         EXPECT_EQ(t.fieldNames("orders"), "id,customer_id,Amount,note");
+         EXPECT_EQ(t.field("orders", "Amount").FldCaption(), "Amount due");  // the user's settings stay
+         EXPECT_EQ(t.field("Order report", "Amount").FldCaption(), "Amount due");
+       },
+       2},  // SQLite names the view's column as declared: one new, one not matched
+      {"key column renamed in letter case only",
+       [](const ChangingDatabase& d) { d.renameColumn("customers", "id", "Id", "INT NOT NULL"); },
+       4,  // a new field, a changed table, a field not matched, and the key's spelling
+       [](SyncTest& t) {
+         EXPECT_EQ(t.table("customers").TblKey(), "Id");  // no key prompt: the same key
+         EXPECT_TRUE(t.field("customers", "Id").FldIsPrimaryKey());
+         EXPECT_EQ(t.field("orders", "customer_id").FldTagLnkFld(), "Id");  // the lookup follows
+       }},
   };
   for (auto kind : availableKinds()) {
     for (const auto& c : changes) {
@@ -204,7 +224,8 @@ TEST_F(SyncTest, EachChangeIsCountedAndFollowed) {
       attach(d);
       c.apply(d);
       std::vector<std::string> listing;
-      EXPECT_EQ(CheckDB(project(), &listing), c.count) << testing::PrintToString(listing);
+      EXPECT_EQ(CheckDB(project(), &listing), c.count + (kind == ChangingDatabase::SQLite ? c.sqliteExtra : 0))
+          << testing::PrintToString(listing);
       EXPECT_FALSE(listing.empty());
       SynchronizeDB(project());
       EXPECT_EQ(project().ProjErr(), "");
