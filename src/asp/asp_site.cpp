@@ -4,6 +4,7 @@
 #include <iostream>
 
 #include "asp/ado/ado_classes.h"
+#include "asp/cdo/cdo_classes.h"
 #include "asp/page_error.h"
 #include "asp/page_run.h"
 #include "core/class_factory.h"
@@ -16,6 +17,7 @@ AspSite::AspSite(const fs::path& folder, SiteOptions options)
     : folder_(folder), options_(std::move(options)), pages_(folder_) {
   if (!options_.sessions) options_.sessions = makeMemorySessionStore();
   std::vector<CreatableClass> all = adoClasses();
+  for (CreatableClass& c : cdoClasses()) all.push_back(std::move(c));
   if (options_.classes)
     for (const CreatableClass& c : options_.classes->classes()) all.push_back(c);
   classes_ = std::make_unique<ClassFactory>(std::move(all));
