@@ -46,6 +46,20 @@ std::string cookieValue(const HttpRequest& r, std::string_view name) {
   return std::string();
 }
 
+// Whether the client reached the site over HTTPS: directly, or through a proxy that ends TLS
+// (nginx, HAProxy) and says so in X-Forwarded-Proto (its first entry, the client's side). The
+// session cookie is then marked Secure so the browser never sends it over plain HTTP; a client
+// that sends the header itself only keeps its own cookie off plain HTTP.
+bool overHttps(const HttpRequest& r) {
+  if (r.https) return true;
+  const std::string* proto = r.header("X-Forwarded-Proto");
+  if (!proto) return false;
+  std::string_view first = std::string_view(*proto).substr(0, proto->find(','));
+  while (!first.empty() && first.front() == ' ') first.remove_prefix(1);
+  while (!first.empty() && first.back() == ' ') first.remove_suffix(1);
+  return text::iequals(first, "https");
+}
+
 bool validToken(std::string_view t) {
   if (t.size() != 32) return false;
   for (char c : t)
@@ -270,7 +284,7 @@ HttpResponse PageRun::run(const fs::path& page) {
   }
   if (session_ && session_->isNew() && !session_->abandoned() && session_->worthKeeping()) {
     std::string cookie = std::string(kSessionCookie) + "=" + session_->record().token + "; path=/; HttpOnly; SameSite=Lax";
-    if (http_.https) cookie += "; Secure";
+    if (overHttps(http_)) cookie += "; Secure";
     out.headers.emplace_back("Set-Cookie", cookie);
   }
   application_->releaseLocks();
