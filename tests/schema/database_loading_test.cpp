@@ -3,8 +3,12 @@
 // fields; dynamic loading; detaching; and the inputs that must fail cleanly.
 #include "schema_fixture.h"
 
+#include <optional>
+
 #include "model/db_context.h"
+#include "core/text.h"
 #include "schema/database_loading.h"
+#include "schema/schema_check.h"
 #include "support/c_registry.h"
 #include "support/common_utils.h"
 #include "support/recording_progress.h"
@@ -317,4 +321,64 @@ TEST_F(SchemaTest, AccessKeyIsTheFileName) {
   ASSERT_EQ(project().ProjErr(), "");
   EXPECT_EQ(project().currentDatabaseName(), "nwind.mdb");
   EXPECT_EQ(db().DBName(), "nwind.mdb");
+}
+
+TEST_F(SchemaTest, NamesThatNeedQuotingLoadAsTheyAreOnEveryServer) {
+  // Spaces, a quote, reserved words and mixed case in table, column and key names: each
+  // reader lists, selects and keys them under their exact names, and the snapshot agrees.
+  struct Server {
+    const char* what;
+    std::optional<ServerDatabase::Server> server;
+  };
+  std::vector<Server> servers = {{"SQLite", std::nullopt}};
+  if (serverFact("PG_PORT")) servers.push_back({"PostgreSQL", ServerDatabase::Postgres});
+  if (serverFact("MY_PORT")) servers.push_back({"MariaDB", ServerDatabase::MariaDB});
+  for (const Server& s : servers) {
+    SCOPED_TRACE(s.what);
+    const bool backticks = s.server == ServerDatabase::MariaDB;
+    auto q = [&](const std::string& name) { return backticks ? "`" + name + "`" : "\"" + name + "\""; };
+    const std::vector<std::string> ddl = {
+        "CREATE TABLE " + q("Order Lines") + " (" + q("Line No") + " INT NOT NULL, " + q("OrderId") + " INT NOT NULL, " +
+            q("Unit Price") + " DECIMAL(10,2), PRIMARY KEY (" + q("Line No") + ", " + q("OrderId") + "))",
+        "CREATE TABLE " + q("select") + " (" + q("it's") + " INT NOT NULL PRIMARY KEY, " + q("from") + " VARCHAR(20))",
+        "CREATE TABLE " + q("MixedCase") + " (" + q("RowId") + " INT NOT NULL PRIMARY KEY, " + q("CamelColumn") +
+            " VARCHAR(10) NOT NULL UNIQUE)",
+        "CREATE TABLE " + q("Bob's Table") + " (" + q("Bob's Id") + " INT NOT NULL PRIMARY KEY)"};
+    std::optional<ServerDatabase> server;
+    std::string cs;
+    if (s.server) {
+      server.emplace(*s.server);
+      for (const std::string& statement : ddl) server->exec({statement});
+      cs = server->connectionString();
+    } else {
+      cs = sqliteFile(dir_, "quoted.db", {ddl[0], ddl[1], ddl[2], ddl[3]});
+    }
+    project().DeleteProj();
+    project().AddProj("quoted");
+    LoadDB(project(), connectionString(cs));
+    ASSERT_EQ(project().ProjErr(), "");
+    EXPECT_EQ(tableNames(), "Bob's Table,MixedCase,Order Lines,select");
+    struct Expected {
+      const char* table;
+      const char* fields;
+      const char* key;
+    } expected[] = {
+        {"Order Lines", "Line No,OrderId,Unit Price", "Line No,OrderId"},
+        {"select", "it's,from", "it's"},
+        {"MixedCase", "RowId,CamelColumn", "RowId"},
+        {"Bob's Table", "Bob's Id", "Bob's Id"},
+    };
+    for (const Expected& e : expected) {
+      SCOPED_TRACE(e.table);
+      EXPECT_TRUE(table(e.table).TblLoaded());
+      EXPECT_EQ(fieldNames(e.table), e.fields);
+      EXPECT_EQ(table(e.table).TblKey(), e.key);
+      for (const std::string& k : text::split(e.key, ",")) EXPECT_TRUE(field(e.table, k).FldIsPrimaryKey()) << k;
+    }
+    EXPECT_TRUE(field("MixedCase", "CamelColumn").FldUniqueIdx());
+    EXPECT_TRUE(field("MixedCase", "CamelColumn").FldReq());
+    EXPECT_FALSE(field("Order Lines", "Unit Price").FldReq());
+    EXPECT_EQ(CheckDB(project()), 0);  // the snapshot reads the same names
+    EXPECT_EQ(project().ProjErr(), "");
+  }
 }
