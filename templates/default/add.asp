@@ -92,12 +92,12 @@ Else
 End If
 
 submitLabel = P("AddRecord")
-PageStart TABLE_CAPTION, <!--##=AspString(TABLE.TblName)##-->
+PageStart IIfValue(Q("copy") = "1", <!--##=AspString(Replace(LANG.Phrase("CopyRecordOf"), "%s", TableCaptionOf(TABLE)))##-->, <!--##=AspString(Replace(LANG.Phrase("AddRecordOf"), "%s", TableCaptionOf(TABLE)))##-->), <!--##=AspString(TABLE.TblName)##-->
 %>
 <div class="page-head">
   <div>
     <div class="breadcrumb"><a href="<%= H(cancelUrl) %>"><!--##=HtmlEncode(TableCaptionOf(TABLE))##--></a> / <% If Q("copy") = "1" Then %><!--##@Copy##--><% Else %><!--##@Add##--><% End If %></div>
-    <h1><% If Q("copy") = "1" Then %><!--##@CopyRecord##--><% Else %><!--##@AddRecord##--><% End If %></h1>
+    <h1><% If Q("copy") = "1" Then %><!--##=HtmlEncode(Replace(LANG.Phrase("CopyRecordOf"), "%s", TableCaptionOf(TABLE)))##--><% Else %><!--##=HtmlEncode(Replace(LANG.Phrase("AddRecordOf"), "%s", TableCaptionOf(TABLE)))##--><% End If %></h1>
   </div>
 </div>
 <!--##include forms.asp/form_body##-->

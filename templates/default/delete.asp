@@ -72,7 +72,7 @@ If IsPost() Then
     Next
     If failed Then
       Conn().RollbackTrans
-      PageStart TABLE_CAPTION, <!--##=AspString(TABLE.TblName)##-->
+      PageStart <!--##=AspString(Replace(LANG.Phrase("DeleteRecordsOf"), "%s", TableCaptionOf(TABLE)))##-->, <!--##=AspString(TABLE.TblName)##-->
       Response.Write Alert("error", ChangeFailedMessage("DeleteFailed"))
       Response.Write "<p><a class=""btn"" href=""" & H(LIST_FILE) & """>" & H(P("BackToList")) & "</a></p>"
       PageEnd
@@ -95,12 +95,12 @@ Else
 <!--## End If ##-->
 End If
 
-PageStart TABLE_CAPTION, <!--##=AspString(TABLE.TblName)##-->
+PageStart <!--##=AspString(Replace(LANG.Phrase("DeleteRecordsOf"), "%s", TableCaptionOf(TABLE)))##-->, <!--##=AspString(TABLE.TblName)##-->
 %>
 <div class="page-head">
   <div>
     <div class="breadcrumb"><a href="<%= H(LIST_FILE) %>"><!--##=HtmlEncode(TableCaptionOf(TABLE))##--></a> / <!--##@Delete##--></div>
-    <h1><!--##@DeleteRecords##--></h1>
+    <h1><!--##=HtmlEncode(Replace(LANG.Phrase("DeleteRecordsOf"), "%s", TableCaptionOf(TABLE)))##--></h1>
   </div>
 </div>
 <form method="post" action="<%= H(PAGE_FILE) %>">

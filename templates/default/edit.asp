@@ -99,12 +99,12 @@ If IsPost() Then
 End If
 
 submitLabel = P("SaveChanges")
-PageStart TABLE_CAPTION, <!--##=AspString(TABLE.TblName)##-->
+PageStart <!--##=AspString(Replace(LANG.Phrase("EditRecordOf"), "%s", TableCaptionOf(TABLE)))##-->, <!--##=AspString(TABLE.TblName)##-->
 %>
 <div class="page-head">
   <div>
     <div class="breadcrumb"><a href="<%= H(cancelUrl) %>"><!--##=HtmlEncode(TableCaptionOf(TABLE))##--></a> / <!--##@Edit##--></div>
-    <h1><!--##@EditRecord##--></h1>
+    <h1><!--##=HtmlEncode(Replace(LANG.Phrase("EditRecordOf"), "%s", TableCaptionOf(TABLE)))##--></h1>
   </div>
 <!--## If HasPage(TABLE, "view") Then ##-->
   <div class="actions"><a class="btn" href="<!--##=HtmlEncode(PageFile(TABLE, "view"))##-->?<%= H(recordQuery) %>"><!--##@View##--></a></div>

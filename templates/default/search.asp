@@ -27,12 +27,12 @@ Function OperatorSelect(name, ops, chosen, secondId)
   OperatorSelect = s & "</select>"
 End Function
 
-PageStart TABLE_CAPTION, <!--##=AspString(TABLE.TblName)##-->
+PageStart <!--##=AspString(Replace(LANG.Phrase("SearchRecordsOf"), "%s", TableCaptionOf(TABLE)))##-->, <!--##=AspString(TABLE.TblName)##-->
 %>
 <div class="page-head">
   <div>
     <div class="breadcrumb"><a href="<%= H(LIST_FILE) %>"><!--##=HtmlEncode(TableCaptionOf(TABLE))##--></a> / <!--##@AdvancedSearch##--></div>
-    <h1><!--##@AdvancedSearch##--></h1>
+    <h1><!--##=HtmlEncode(Replace(LANG.Phrase("SearchRecordsOf"), "%s", TableCaptionOf(TABLE)))##--></h1>
   </div>
 </div>
 <form method="get" action="<%= H(LIST_FILE) %>" class="card form-card search-grid" role="search" data-check data-msg-required="<!--##@FieldRequired##-->" data-msg-invalid="<!--##@FieldInvalid##-->" data-msg-toolong="<!--##@FieldTooLong##-->" data-msg-range="<!--##@FieldRange##-->">
