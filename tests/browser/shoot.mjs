@@ -1,4 +1,6 @@
 // Screenshots of pages of a served application: node shoot.mjs BASEURL OUTDIR page [page...]
+// A page written page@390 is shot 390 pixels wide. VARERU_SHOOT_COOKIE=name=value sends a
+// cookie with every page (a logged-in session).
 import puppeteer from 'puppeteer-core';
 const [base, out, ...pages] = process.argv.slice(2);
 const browser = await puppeteer.launch({ executablePath: process.env.VARERU_CHROMIUM || '/usr/bin/chromium',
@@ -7,6 +9,8 @@ for (const spec of pages) {
   const [url, width] = spec.split('@');
   const page = await browser.newPage();
   await page.setViewport({ width: Number(width || 1280), height: 800 });
+  const cookie = process.env.VARERU_SHOOT_COOKIE;
+  if (cookie) await page.setCookie({ name: cookie.split('=')[0], value: cookie.slice(cookie.indexOf('=') + 1), url: base });
   const errors = [];
   page.on('pageerror', e => errors.push(e.message));
   page.on('console', m => { if (m.type() === 'error') errors.push(m.text()); });
