@@ -190,6 +190,24 @@ try {
     check(`login with ${JSON.stringify(payload)} is refused, encoded`, res.status === 200 && res.text.includes('The user name or the password is wrong.')
           && !res.text.includes('<script>alert') && !res.text.includes('<img src=x'), `${res.status}`);
   }
+  {
+    // The same payloads in the register and forgot-password forms and the reset link.
+    const c = new Client(base);
+    const bad = [];
+    for (const payload of [`' OR '1'='1`, `x'); DROP TABLE users;--`, '<script>alert(1)</script>', '"><img src=x onerror=alert(1)>']) {
+      const reg = await c.request('register.asp');
+      const answers = [
+        await c.request('register.asp', { method: 'POST', form: { zv_token: tokenOf(reg.text), login: payload, email: payload, password: payload, confirm: payload } }),
+        await c.request(`forgotpwd.asp?t=${encodeURIComponent(payload)}`),
+        await c.request('forgotpwd.asp', { method: 'POST', form: { zv_token: tokenOf(reg.text), email: payload } }),
+      ];
+      for (const res of answers) {
+        if (res.status >= 500 || res.text.includes('<script>alert') || res.text.includes('<img src=x')) bad.push(`${payload}: ${res.status}`);
+      }
+    }
+    check('register and forgot password take hostile input safely', bad.length === 0 && sql('SELECT COUNT(*) FROM users') >= '2'
+          && sql("SELECT COUNT(*) FROM sqlite_master WHERE name='users'") === '1', bad.join('; '));
+  }
   check('the server logged no script error', !/vareru-app|script error/i.test(site.log), site.log);
 
   // In Chromium: register, log in, change the password, log out, forget it and set a new one.
