@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <iostream>
 #include <optional>
+#include <vector>
 
 #include "commands.h"
 #include "sync_option.h"
@@ -24,6 +25,7 @@ struct GenerateOptions {
   std::string overwrite;
   std::string templateChanged;
   std::string sync = "ask";
+  std::vector<std::string> extensions;
   bool check = false;
 };
 
@@ -86,6 +88,17 @@ int generate(const GenerateOptions& o) {
     std::cerr << kName << "generating from the project's stored definition of the database\n";
     project->setProjErr("");
   }
+  for (const std::string& x : o.extensions) {
+    // NAME or NAME=PACKAGE (the package in the library's extensions folder; NAME.zip by default).
+    const size_t eq = x.find('=');
+    const std::string name = x.substr(0, eq);
+    const std::string package = eq == std::string::npos ? name + ".zip" : x.substr(eq + 1);
+    if (name.empty() || package.empty()) {
+      std::cerr << kName << "--extension wants NAME or NAME=PACKAGE, not \"" << x << "\"\n";
+      return 2;
+    }
+    project->AddExtension(name, package);
+  }
   project->setDestination(o.dest.empty() ? besideProject(project->Destination(), projectFile) : absolutePath(o.dest));
   if (!o.templatePackage.empty()) {
     project->setTemplate(absolutePath(o.templatePackage));
@@ -134,6 +147,10 @@ void addGenerateCommand(CLI::App& app, ExitCode& exit) {
       "Exit status: 0 done, 1 failed (the reason is printed), 2 bad arguments, 130 cancelled (Ctrl-C).");
   cmd->add_option("project", opts->project, "The project file (.vpj)")->required();
   addSyncOption(cmd, opts->sync);
+  cmd->add_option("--extension", opts->extensions,
+                  "Generate with this extension package as well (NAME, or NAME=PACKAGE; repeatable), besides "
+                  "those registered in the user's registry")
+      ->type_name("NAME[=PACKAGE]");
   cmd->add_option("--dest", opts->dest, "Write the application into DIR (instead of the project's Destination)")
       ->type_name("DIR");
   cmd->add_option("--template", opts->templatePackage,

@@ -62,6 +62,9 @@ const ProjectOperations& libraryOperations() {
 ProjectLoad LoadProjectFile(DIZ& project, const std::string& projFile) {
   LoadProject(project, projFile);
   if (!engine().ProjErr.empty()) return ProjectLoad::Failed;
+  // The project file does not keep the extension list: the user's registered extensions are
+  // the project's, as when a database is attached.
+  if (project.Extensions()->Count() == 0) LoadRegistryExtensions(project);
   if (!project.AutoSync() || !project.currentDatabase()) return ProjectLoad::Loaded;
   ProjectLoad outcome = ProjectLoad::Loaded;
   try {
