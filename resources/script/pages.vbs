@@ -805,12 +805,10 @@ Function GenInput(tbl, fld, mode, fileLink)
       If opts = "" Then opts = "Array()"
       GenInput = "InputChoices(""radio"", " & name & ", " & opts & ", " & vv & ", " & attrs & ")"
     Case "CHECKBOX"
-      If opts <> "" And Not (FieldClassOf(fld) = 4 And fld.FldTagValues & "" = "") Then
-        If FieldClassOf(fld) = 4 Then
-          GenInput = "InputChoices(""radio"", " & name & ", " & opts & ", " & vv & ", " & attrs & ")"
-        Else
-          GenInput = "InputChoices(""checkbox"", " & name & ", " & opts & ", " & vv & ", " & attrs & ")"
-        End If
+      ' A Boolean column is one box (its two values only label the states); other columns
+      ' with values get a box per value, their choices kept as a list.
+      If opts <> "" And FieldClassOf(fld) <> 4 Then
+        GenInput = "InputChoices(""checkbox"", " & name & ", " & opts & ", " & vv & ", " & attrs & ")"
       Else
         GenInput = "InputCheckbox(" & name & ", IsTrueValue(" & vv & "), " & attrs & ")"
       End If
@@ -829,7 +827,7 @@ End Function
 Function GenReadPosted(fld)
   Dim tag
   tag = UCase(fld.FldHtmlTag & "")
-  If tag = "CHECKBOX" And FieldClassOf(fld) = 4 And fld.FldTagValues & "" = "" Then
+  If tag = "CHECKBOX" And FieldClassOf(fld) = 4 Then
     GenReadPosted = ValueVar(fld) & " = IIfValue(CheckboxPosted(" & AspString(InputName(fld)) & "), ""1"", ""0"")"
   Else
     GenReadPosted = ValueVar(fld) & " = FormValue(" & AspString(InputName(fld)) & ")"
