@@ -65,14 +65,19 @@ class DatabaseStore : public SessionStore {
     return r;
   }
 
-  void save(const SessionRecord& record) override {
+  void save(const SessionRecord& record, bool created) override {
     std::lock_guard lock(mutex_);
     std::string data = toHex(record.encode());
+    if (created) {
+      data::BoundValue insert[] = {{Variant(record.token)}, {Variant(static_cast<double>(record.expires))}, {Variant(data)}};
+      conn_->executeBound("INSERT INTO vareru_sessions (token, expires, data) VALUES (?, ?, ?)", insert, 30);
+      return;
+    }
+    // No row (the session was abandoned or expired meanwhile): nothing is written. Whether
+    // the row counts as affected when nothing changed differs between servers (MariaDB says
+    // no), which no longer matters here.
     data::BoundValue update[] = {{Variant(static_cast<double>(record.expires))}, {Variant(data)}, {Variant(record.token)}};
     conn_->executeBound("UPDATE vareru_sessions SET expires = ?, data = ? WHERE token = ?", update, 30);
-    if (conn_->rowsAffected() != 0) return;
-    data::BoundValue insert[] = {{Variant(record.token)}, {Variant(static_cast<double>(record.expires))}, {Variant(data)}};
-    conn_->executeBound("INSERT INTO vareru_sessions (token, expires, data) VALUES (?, ?, ?)", insert, 30);
   }
 
   void remove(const std::string& token) override {

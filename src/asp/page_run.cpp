@@ -247,7 +247,7 @@ void PageRun::closeSession() {
   }
   if (!session_->worthKeeping()) return;
   r.expires = std::time(nullptr) + int64_t{r.timeoutMinutes} * 60;
-  site_.sessions().save(r);
+  site_.sessions().save(r, session_->isNew());
 }
 
 HttpResponse PageRun::run(const fs::path& page) {

@@ -35,9 +35,13 @@ class MemoryStore : public SessionStore {
     if (it == sessions_.end() || it->second.expires < now) return std::nullopt;
     return it->second;
   }
-  void save(const SessionRecord& record) override {
+  void save(const SessionRecord& record, bool created) override {
     std::lock_guard lock(mutex_);
-    sessions_[record.token] = record;
+    if (created) {
+      sessions_[record.token] = record;
+    } else if (auto it = sessions_.find(record.token); it != sessions_.end()) {
+      it->second = record;
+    }
   }
   void remove(const std::string& token) override {
     std::lock_guard lock(mutex_);

@@ -31,7 +31,11 @@ class SessionStore {
   virtual ~SessionStore() = default;
   // The session of a token if it exists and has not expired at `now`.
   virtual std::optional<SessionRecord> load(const std::string& token, int64_t now) = 0;
-  virtual void save(const SessionRecord& record) = 0;
+  // Stores a session at the end of a request. A session made by this request (`created`) is
+  // added; any other is only updated, never added again: a request that ran alongside the one
+  // that abandoned the session (or that outlived the session's time-out) must not bring it
+  // back, or the token of a logged-out session would work again.
+  virtual void save(const SessionRecord& record, bool created) = 0;
   virtual void remove(const std::string& token) = 0;
   // Removes the sessions that expired before `now` and hands them over (for Session_OnEnd);
   // with several servers on one store, each expired session goes to exactly one of them.

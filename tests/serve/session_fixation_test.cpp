@@ -3,6 +3,8 @@
 // session under a new token, so a token an attacker knows never becomes a victim's session.
 #include <gtest/gtest.h>
 
+#include <thread>
+
 #include "site_server.h"
 
 using namespace vareru;
@@ -33,6 +35,36 @@ TEST(SessionFixation, UnknownAndAbandonedTokensAreNeverAdopted) {
   std::string renewed = cookiePair(after.header("Set-Cookie"));
   EXPECT_TRUE(renewed.starts_with("ASPSESSIONID=")) << after.raw;
   EXPECT_NE(renewed, issued);
+}
+
+// A request of the session that is still running when another one abandons it (a page that
+// loads while the user logs out) must not store the session again when it ends.
+TEST(SessionFixation, RequestRunningDuringAbandonDoesNotBringTheSessionBack) {
+  for (bool database : {false, true}) {
+    asp::SiteOptions o;
+    if (database)
+      o.sessions = asp::makeDatabaseSessionStore("Provider=SQLite;Data Source=" +
+                                                 (freshDir("abandon-race-db") / "sessions.db").string());
+    SiteServer s("abandon-race", o);
+    s.write("count.asp", "<% Session(\"n\") = Session(\"n\") + 1 %><%= Session(\"n\") %>");
+    // Waits until the other request has abandoned the session, then a little longer so that
+    // the abandoned session is gone from the store before this one ends.
+    s.write("slow.asp",
+            "<% Session(\"slow\") = 1: Dim t: t = Timer\r\n"
+            "Do While Application(\"abandoned\") <> True And Timer - t < 10: Loop\r\n"
+            "t = Timer: Do While Timer - t < 0.3: Loop %>done");
+    s.write("logout.asp", "<% Session.Abandon: Application(\"abandoned\") = True %>bye");
+    s.start();
+    std::string cookie = "Cookie: " + cookiePair(s.get("/count.asp").header("Set-Cookie")) + "\r\n";
+    ASSERT_EQ(s.get("/count.asp", cookie).body, "2");
+    std::string slow;
+    std::thread t([&] { slow = s.get("/slow.asp", cookie).body; });
+    EXPECT_EQ(s.get("/logout.asp", cookie).body, "bye");
+    t.join();
+    EXPECT_EQ(slow, "done");
+    EXPECT_EQ(s.get("/count.asp", cookie).body, "1") << (database ? "database store" : "memory store");
+    EXPECT_TRUE(s.errors().empty()) << s.errors().front();
+  }
 }
 
 // HttpOnly and SameSite=Lax always; Secure when the client came over HTTPS, which behind a
