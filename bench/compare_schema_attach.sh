@@ -9,13 +9,9 @@
 # run and kept. RUNS=n (default 1) takes the best of n runs of each.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-tool=${1:-}
-if [[ -z $tool ]]; then
-  for candidate in "$root/build-release/app/vareru" "$root/build/app/vareru"; do
-    [[ -x $candidate ]] && { tool=$candidate; break; }
-  done
-fi
-[[ -n $tool && -x $tool ]] || { echo "compare_schema_attach: no vareru binary found; build one first" >&2; exit 2; }
+# shellcheck source=bench1000_tables.sh
+source "$root/bench/bench1000_tables.sh"
+bench1000_tool compare_schema_attach "${1:-}"
 env_file=${VARERU_TEST_SERVERS:-/tmp/vareru-test-servers/servers.env}
 [[ -f $env_file ]] || { echo "compare_schema_attach: start the test servers first (scripts/start-test-servers)" >&2; exit 2; }
 # shellcheck disable=SC1090
@@ -23,24 +19,7 @@ source "$env_file"
 python=/usr/bin/python3
 $python -c 'import sqlalchemy, psycopg2' 2>/dev/null ||
   { echo "compare_schema_attach: python3-sqlalchemy and python3-psycopg2 are needed (scripts/install-deps)" >&2; exit 2; }
-pg_bin=$(ls -d /usr/lib/postgresql/*/bin | sort -V | tail -n 1)
-export PGPASSWORD=$PG_PASSWORD
-db=vareru_bench1000
-psql_db() { "$pg_bin/psql" -X -q -h "$PG_HOST" -p "$PG_PORT" -U "$PG_USER" "$@"; }
-
-if [[ $(psql_db -d postgres -tAc "SELECT count(*) FROM pg_database WHERE datname = '$db'") != 1 ]]; then
-  echo "compare_schema_attach: creating $db (1,000 tables)..." >&2
-  psql_db -d postgres -c "CREATE DATABASE $db"
-  {
-    echo "BEGIN;"
-    for i in $(seq -w 1 1000); do
-      echo "CREATE TABLE t$i (id serial PRIMARY KEY, name varchar(50) NOT NULL, code char(8) UNIQUE," \
-           "qty integer, price numeric(10,2), ratio double precision, created timestamp, active boolean," \
-           "notes text, ref_id bigint);"
-    done
-    echo "COMMIT;"
-  } | psql_db -d "$db" -f - >/dev/null
-fi
+bench1000_pg compare_schema_attach
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
