@@ -312,6 +312,8 @@ TEST(CdoMessage, FailuresAreCatchableErrors) {
       {{}, "m.To = \"a@example.com\" & vbLf & \"Bcc: victim@example.com\"", "", "80070057|The To field holds a line break", 0},
       {{}, "m.ReplyTo = \"x@example.com\" & vbCr & \"X: y\"", "", "80070057|The ReplyTo field holds a line break", 0},
       {{}, "m.To = \"not an address\"", "", "80070057|The To field holds 'not an address', which is not an e-mail address", 0},
+      {{}, "m.Cc = \"Jo <jö@example.com>\"", "",
+       "80070057|The Cc field holds 'Jo <jö@example.com>': addresses with characters outside ASCII", 0},
       {{}, "m.To = \"\"", "", "8004020C|At least one recipient is required", 0},
       {{}, "m.From = \"\"", "", "8004020D|At least one of the From or Sender fields is required", 0},
       {{}, "", "  .Item(S & \"smtpserver\") = \"\"\r\n  .Item(S & \"sendusing\") = Empty\r\n",

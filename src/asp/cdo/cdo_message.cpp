@@ -50,7 +50,8 @@ SmtpSettings smtpSettings(const CdoFields& f) {
     cdoError(cdo::kServerRequired, std::string("The SMTP server name is required, and was not found in the configuration: set ") +
                                        kServerField + ".");
   int32_t port = numberSetting(f, "smtpserverport", 25);
-  if (port < 1 || port > 65535) cdoError(cdo::kInvalidArgument, "The SMTP server port " + std::to_string(port) + " is not from 1 to 65535.");
+  if (port < 1 || port > 65535)
+    cdoError(cdo::kInvalidArgument, "The SMTP server port " + std::to_string(port) + " is not from 1 to 65535.");
   s.port = static_cast<uint16_t>(port);
   s.timeoutSeconds = std::clamp(numberSetting(f, "smtpconnectiontimeout", 30), 1, 3600);
   Variant ssl = f.setting("smtpusessl");

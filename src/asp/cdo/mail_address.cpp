@@ -67,6 +67,10 @@ MailAddress parseOne(std::string_view item, std::string_view field) {
   } else {
     m.address = trim(name);  // a bare address; a "(comment)" after it was dropped
   }
+  for (char c : m.address)
+    if (static_cast<unsigned char>(c) >= 0x80)
+      cdoError(cdo::kInvalidArgument, "The " + std::string(field) + " field holds '" + std::string(item) +
+                                          "': addresses with characters outside ASCII cannot be sent here.");
   if (!validAddress(m.address)) badAddress(field, item);
   return m;
 }

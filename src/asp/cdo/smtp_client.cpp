@@ -118,7 +118,8 @@ class Connection {
     for (;;) {
       auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
       if (left <= 0)
-        cdoError(cdo::kConnectionDropped, "The SMTP server " + where_ + " did not answer within " + secondsText(s_.timeoutSeconds) + ".");
+        cdoError(cdo::kConnectionDropped,
+                 "The SMTP server " + where_ + " did not answer within " + secondsText(s_.timeoutSeconds) + ".");
       pollfd p{fd_, events, 0};
       int n = ::poll(&p, 1, static_cast<int>(left));
       if (n > 0) return;
