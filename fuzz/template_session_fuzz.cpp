@@ -17,6 +17,14 @@ namespace {
 
 std::filesystem::path folder;
 
+// Removes the template folder when the process ends (libFuzzer and the seed replay alike).
+struct RemoveFolderAtExit {
+  ~RemoveFolderAtExit() {
+    std::error_code ec;
+    if (!folder.empty()) std::filesystem::remove_all(folder, ec);
+  }
+} removeFolderAtExit;
+
 void writeFile(const std::filesystem::path& p, const std::string& s) {
   std::ofstream(p, std::ios::binary | std::ios::trunc) << s;
 }
