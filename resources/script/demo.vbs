@@ -151,5 +151,105 @@ For i = 1 To tables.Count
   Next
 Next
 
+' ---- Sales: a custom view, a report and charts --------------------------------------------
+' The invoice lines with their invoice's country and date and their track's genre, as a custom
+' view (its own list, record and search pages), a report of it grouped by country and then by
+' year with sums, and charts of the sales.
+Dim sales, report, chart
+proj.LoadCustomView "Sales", "SELECT il.InvoiceLineId, i.InvoiceDate, i.BillingCountry, " & _
+  "CAST(strftime('%Y', i.InvoiceDate) AS INTEGER) AS SaleYear, g.Name AS Genre, t.Name AS Track, " & _
+  "il.UnitPrice, il.Quantity, il.UnitPrice * il.Quantity AS Amount FROM InvoiceLine il " & _
+  "JOIN Invoice i ON i.InvoiceId = il.InvoiceId JOIN Track t ON t.TrackId = il.TrackId " & _
+  "LEFT JOIN Genre g ON g.GenreId = t.GenreId", False
+If proj.ProjErr = "" Then
+  Set sales = tables("Sales")
+  sales.TblGen = True
+  sales.TblKey = "InvoiceLineId"
+  sales.Fields("InvoiceLineId").FldIsPrimaryKey = True
+  sales.TblView = True
+  sales.TblSrchType = "BOTH"
+  sales.TblCaption = "Sales"
+  sales.Fields("InvoiceDate").FldFmtType = "Date/Time"
+  sales.Fields("InvoiceDate").FldDtFormat = 5
+  sales.Fields("InvoiceDate").FldSearch = True
+  sales.Fields("InvoiceDate").FldUseRange = True
+  sales.Fields("BillingCountry").FldCaption = "Country"
+  sales.Fields("BillingCountry").FldSearch = True
+  sales.Fields("BillingCountry").FldBasicSearch = True
+  sales.Fields("Genre").FldSearch = True
+  sales.Fields("Track").FldBasicSearch = True
+  sales.Fields("SaleYear").FldCaption = "Year"
+  For j = 1 To sales.Fields.Count
+    Set f = sales.Fields.Seq(j)
+    Select Case f.FldName
+      Case "UnitPrice", "Amount"
+        f.FldFmtType = "Currency"
+        f.FldNumDigits = 2
+    End Select
+  Next
+
+  If proj.LoadReport("Sales by Country", "Sales") Then
+    Set report = tables("Sales by Country")
+    report.TblCaption = "Sales by country and year"
+    report.TblRptShowDetails = True
+    report.TblRptShowPageTotal = True
+    report.TblRptShowGrandTotal = True
+    report.TblRecPerPage = 50
+    report.Fields("BillingCountry").FldGroupBy = 1
+    report.Fields("InvoiceDate").FldGroupBy = 2
+    report.Fields("InvoiceDate").FldGroupByType = "Year"
+    report.Fields("InvoiceLineId").FldList = False
+    report.Fields("SaleYear").FldList = False
+    report.Fields("Quantity").FldRptAggSum = True
+    report.Fields("Amount").FldRptAggSum = True
+    report.Fields("UnitPrice").FldRptAggAvg = True
+    report.Fields("UnitPrice").FldRptAggMax = True
+  End If
+
+  If proj.LoadChart("Sales by Genre", "Sales") Then
+    Set chart = sales.Charts("Sales by Genre")
+    chart.ChartXFldName = "Genre"
+    chart.ChartYFldName = "Amount"
+    chart.ChartType = 2
+    chart.ChartCaption = "Sales by genre"
+    chart.ChartSortType = 4
+    chart.ChartHeight = 620
+    chart.ChartXAxisValueMaxChar = 22
+    chart.ChartPosition = 4
+  End If
+  If proj.LoadChart("Sales by Year", "Sales") Then
+    Set chart = sales.Charts("Sales by Year")
+    chart.ChartXFldName = "SaleYear"
+    chart.ChartYFldName = "Amount"
+    chart.ChartType = 4
+    chart.ChartCaption = "Sales by year"
+    chart.ChartXAxisName = "Year"
+    chart.ChartYAxisName = "Sales"
+    chart.ChartSortType = 1
+    chart.ChartPosition = 1
+  End If
+End If
+If proj.LoadChart("Invoices by Country", "Invoice") Then
+  Set chart = tables("Invoice").Charts("Invoices by Country")
+  chart.ChartXFldName = "BillingCountry"
+  chart.ChartYFldName = "Total"
+  chart.ChartType = 1
+  chart.ChartCaption = "Invoice totals by country"
+  chart.ChartSortType = 4
+  chart.ChartXAxisValueRotation = 45
+  chart.ChartShowValues = False
+  chart.ChartWidth = 900
+  chart.ChartHeight = 420
+  chart.ChartPosition = 4
+End If
+If proj.LoadChart("Tracks by Media Type", "Track") Then
+  Set chart = tables("Track").Charts("Tracks by Media Type")
+  chart.ChartXFldName = "MediaTypeId"
+  chart.ChartYFldName = "TrackId"
+  chart.ChartType = 6
+  chart.ChartCaption = "Tracks by media type"
+  chart.ChartPosition = 4
+End If
+
 proj.Save projectFile
 WScript.Echo "Demo settings applied to " & projectFile

@@ -295,10 +295,10 @@ Function HasPage(tbl, kind)
   Select Case LCase(kind)
     Case "list" : HasPage = tbl.TblList
     Case "view" : HasPage = tbl.TblView And UBound(KeyFieldsOf(tbl)) >= 0
-    Case "add" : HasPage = tbl.TblAdd And tbl.TblUpdatable
-    Case "copy" : HasPage = tbl.TblCopy And tbl.TblAdd And tbl.TblUpdatable And Not ControlById("add") Is Nothing
-    Case "edit" : HasPage = tbl.TblEdit And tbl.TblUpdatable And UBound(KeyFieldsOf(tbl)) >= 0
-    Case "delete" : HasPage = tbl.TblDelete And tbl.TblUpdatable And UBound(KeyFieldsOf(tbl)) >= 0
+    Case "add" : HasPage = tbl.TblAdd And tbl.TblUpdatable And IsWritableSource(tbl)
+    Case "copy" : HasPage = tbl.TblCopy And tbl.TblAdd And tbl.TblUpdatable And IsWritableSource(tbl) And Not ControlById("add") Is Nothing
+    Case "edit" : HasPage = tbl.TblEdit And tbl.TblUpdatable And IsWritableSource(tbl) And UBound(KeyFieldsOf(tbl)) >= 0
+    Case "delete" : HasPage = tbl.TblDelete And tbl.TblUpdatable And IsWritableSource(tbl) And UBound(KeyFieldsOf(tbl)) >= 0
     Case "search" : HasPage = HasAdvancedSearch(tbl)
   End Select
 End Function
@@ -356,7 +356,7 @@ Function MenuTables()
   For i = 1 To DB.Tables.Count
     Set t = DB.Tables.Seq(i)
     If Not t Is Nothing Then
-      If HasPage(t, "list") Then
+      If HasPage(t, "list") Or HasReportPage(t) Then
         Set a(n) = t
         n = n + 1
       End If
@@ -1057,4 +1057,496 @@ Function OwnerTypeOf(tbl)
   Dim f
   Set f = OwnerFieldOf(tbl)
   If f Is Nothing Then OwnerTypeOf = 200 Else OwnerTypeOf = CLng(f.FldType)
+End Function
+
+' ---- Reports, charts and custom views ------------------------------------------------------
+
+' What a statement reads a table's rows FROM: the table itself; for a custom view its SQL as
+' a derived table (without a closing ";"); for a report the FROM of its source table.
+Function FromSourceOf(tbl)
+  Dim sql, src, t, depth
+  ' t, not tbl, walks to the source: tbl is the caller's variable (often TABLE itself).
+  Set t = tbl
+  FromSourceOf = QuotedTableNameOf(t)
+  depth = 0
+  Do While t.TblType = "REPORT" And depth < 8
+    Set src = GetTable(t.TblRptSrc & "")
+    If src Is Nothing Then Exit Function
+    Set t = src
+    depth = depth + 1
+    FromSourceOf = QuotedTableNameOf(t)
+  Loop
+  If t.TblType = "CUSTOMVIEW" Then
+    sql = Trim(Replace(Replace(t.TblCustomSQL & "", vbCr, " "), vbLf, " "))
+    Do While Right(sql, 1) = ";"
+      sql = Trim(Left(sql, Len(sql) - 1))
+    Loop
+    FromSourceOf = "(" & sql & ") zv_src"
+  End If
+End Function
+
+' The group fields of a report (FldGroupBy 1, 2 ...), in their order, at most four levels.
+Function ReportGroupFields(tbl)
+  Dim a, n, lvl, i, f
+  n = 0
+  ReDim a(4)
+  For lvl = 1 To 99
+    For i = 1 To tbl.Fields.Count
+      Set f = tbl.Fields.Seq(i)
+      If Not f Is Nothing Then
+        If CLng(zvNumber(f.FldGroupBy)) = lvl And zvBool(f.FldGenerate) And Not IsBinaryField(f) And n < 4 Then
+          Set a(n) = f
+          n = n + 1
+        End If
+      End If
+    Next
+  Next
+  ReportGroupFields = FirstItems(a, n)
+End Function
+
+' Whether a field is one of a report's group fields.
+Function IsGroupField(fld)
+  IsGroupField = CLng(zvNumber(fld.FldGroupBy)) > 0
+End Function
+
+' Whether a report field has a summary: a sum or average (numbers only), a minimum or maximum.
+Function HasAggregate(fld)
+  If IsBinaryField(fld) Then HasAggregate = False : Exit Function
+  HasAggregate = ((fld.FldRptAggSum Or fld.FldRptAggAvg) And FieldClassOf(fld) = 1) Or fld.FldRptAggMin Or fld.FldRptAggMax
+End Function
+
+' The columns of a report: its listed fields and those with a summary, without the group fields.
+Function ReportColumns(tbl)
+  Dim a, n, i, f
+  n = 0
+  ReDim a(tbl.Fields.Count)
+  For i = 1 To tbl.Fields.Count
+    Set f = tbl.Fields.Seq(i)
+    If Not f Is Nothing Then
+      If zvBool(f.FldGenerate) And Not IsGroupField(f) And Not IsBinaryField(f) And (zvBool(f.FldList) Or HasAggregate(f)) Then
+        Set a(n) = f
+        n = n + 1
+      End If
+    End If
+  Next
+  ReportColumns = FirstItems(a, n)
+End Function
+
+' How a report groups by a field (FldGroupByType): "" by the value itself; "YEAR", "QUARTER",
+' "MONTH", "DAY" for a date; "INTERVAL" (FldGroupByInterval wide) for a number; "PREFIX" (the
+' first FldGroupByInterval characters, 1 when unset) for a text.
+Function GroupTypeOf(fld)
+  Dim t
+  t = UCase(Trim(fld.FldGroupByType & ""))
+  GroupTypeOf = ""
+  Select Case FieldClassOf(fld)
+    Case 2
+      Select Case t
+        Case "YEAR", "QUARTER", "MONTH", "DAY" : GroupTypeOf = t
+      End Select
+    Case 1
+      If (t = "INTERVAL" Or t = "") And CLng(zvNumber(fld.FldGroupByInterval)) > 0 Then GroupTypeOf = "INTERVAL"
+    Case 3
+      If t = "PREFIX" Or t = "FIRST LETTER" Or t = "FIRST LETTERS" Then GroupTypeOf = "PREFIX"
+  End Select
+End Function
+
+' The group's width (an interval or the number of leading characters).
+Function GroupWidthOf(fld)
+  GroupWidthOf = CLng(zvNumber(fld.FldGroupByInterval))
+  If GroupWidthOf <= 0 Then GroupWidthOf = 1
+End Function
+
+' The SQL of a group level's value in the DBMS's own dialect. Dates become whole numbers
+' (2009, 20091 for a quarter, 200901, 20090131), so every DBMS hands back the same kind of value.
+Function GroupExprOf(fld)
+  Dim c, t, k, w, isSqlite
+  c = QuotedFieldNameOf(fld)
+  t = GroupTypeOf(fld)
+  k = DbmsKind()
+  w = GroupWidthOf(fld)
+  isSqlite = (InStr(1, DB.DBDBMSName & "", "SQLite", 1) > 0)
+  GroupExprOf = c
+  Select Case t
+    Case "YEAR", "QUARTER", "MONTH", "DAY"
+      If isSqlite Then
+        Select Case t
+          Case "YEAR" : GroupExprOf = "CAST(strftime('%Y', " & c & ") AS INTEGER)"
+          Case "QUARTER" : GroupExprOf = "(CAST(strftime('%Y', " & c & ") AS INTEGER) * 10 + (CAST(strftime('%m', " & c & ") AS INTEGER) + 2) / 3)"
+          Case "MONTH" : GroupExprOf = "CAST(strftime('%Y%m', " & c & ") AS INTEGER)"
+          Case "DAY" : GroupExprOf = "CAST(strftime('%Y%m%d', " & c & ") AS INTEGER)"
+        End Select
+      ElseIf k = 1 Then
+        Select Case t
+          Case "YEAR" : GroupExprOf = "Year(" & c & ")"
+          Case "QUARTER" : GroupExprOf = "(Year(" & c & ") * 10 + (Month(" & c & ") + 2) \ 3)"
+          Case "MONTH" : GroupExprOf = "(Year(" & c & ") * 100 + Month(" & c & "))"
+          Case "DAY" : GroupExprOf = "(Year(" & c & ") * 10000 + Month(" & c & ") * 100 + Day(" & c & "))"
+        End Select
+      ElseIf k = 2 Or k = 3 Then
+        Select Case t
+          Case "YEAR" : GroupExprOf = "YEAR(" & c & ")"
+          Case "QUARTER" : GroupExprOf = "(YEAR(" & c & ") * 10 + " & IIfText(k = 2, "DATEPART(quarter, " & c & ")", "QUARTER(" & c & ")") & ")"
+          Case "MONTH" : GroupExprOf = "(YEAR(" & c & ") * 100 + MONTH(" & c & "))"
+          Case "DAY" : GroupExprOf = "(YEAR(" & c & ") * 10000 + MONTH(" & c & ") * 100 + DAY(" & c & "))"
+        End Select
+      Else
+        Select Case t
+          Case "YEAR" : GroupExprOf = "CAST(EXTRACT(YEAR FROM " & c & ") AS INTEGER)"
+          Case "QUARTER" : GroupExprOf = "CAST(EXTRACT(YEAR FROM " & c & ") * 10 + FLOOR((EXTRACT(MONTH FROM " & c & ") + 2) / 3) AS INTEGER)"
+          Case "MONTH" : GroupExprOf = "CAST(EXTRACT(YEAR FROM " & c & ") * 100 + EXTRACT(MONTH FROM " & c & ") AS INTEGER)"
+          Case "DAY" : GroupExprOf = "CAST(EXTRACT(YEAR FROM " & c & ") * 10000 + EXTRACT(MONTH FROM " & c & ") * 100 + EXTRACT(DAY FROM " & c & ") AS INTEGER)"
+        End Select
+      End If
+    Case "INTERVAL"
+      If isSqlite Then
+        ' SQLite may lack FLOOR: a truncated quotient, one lower for a negative value between steps.
+        GroupExprOf = "((CAST(" & c & " * 1.0 / " & w & " AS INTEGER) - (CASE WHEN " & c & " < 0 AND " & c & " * 1.0 / " & w & " <> CAST(" & c & " * 1.0 / " & w & " AS INTEGER) THEN 1 ELSE 0 END)) * " & w & ")"
+      ElseIf k = 1 Then
+        GroupExprOf = "(Int(" & c & " / " & w & ") * " & w & ")"
+      Else
+        GroupExprOf = "(FLOOR(" & c & " * 1.0 / " & w & ") * " & w & ")"
+      End If
+    Case "PREFIX"
+      Select Case k
+        Case 1 : GroupExprOf = "Left(" & c & ", " & w & ")"
+        Case 2 : GroupExprOf = "SUBSTRING(" & c & ", 1, " & w & ")"
+        Case Else : GroupExprOf = "SUBSTR(" & c & ", 1, " & w & ")"
+      End Select
+  End Select
+End Function
+
+' The recordset column of a group level: the field itself when it groups by its value (so it
+' shows as the field does: lookups, formats), else zv_g1, zv_g2 ...
+Function GroupColumnOf(fld, level)
+  If GroupTypeOf(fld) = "" Then GroupColumnOf = fld.FldName Else GroupColumnOf = "zv_g" & level
+End Function
+
+' The select items of group levels 1 to n.
+Function GroupSelectList(groups, n)
+  Dim i, s
+  s = ""
+  For i = 0 To n - 1
+    If s <> "" Then s = s & ", "
+    If GroupTypeOf(groups(i)) = "" Then
+      s = s & QuotedFieldNameOf(groups(i))
+    Else
+      s = s & GroupExprOf(groups(i)) & " AS zv_g" & (i + 1)
+    End If
+  Next
+  GroupSelectList = s
+End Function
+
+' " GROUP BY" group levels 1 to n.
+Function GroupByList(groups, n)
+  Dim i, s
+  s = ""
+  For i = 0 To n - 1
+    If s <> "" Then s = s & ", "
+    s = s & GroupExprOf(groups(i))
+  Next
+  GroupByList = s
+End Function
+
+' The select items that summarise the report's columns: SUM and COUNT (for sums and
+' averages), MIN, MAX, named zv_s<i>, zv_n<i>, zv_lo<i>, zv_hi<i> by column position.
+Function AggregateSelectList(columns)
+  Dim i, f, c, s
+  s = "COUNT(*) AS zv_rows"
+  For i = 0 To UBound(columns)
+    Set f = columns(i)
+    c = QuotedFieldNameOf(f)
+    If HasAggregate(f) Then
+      If (f.FldRptAggSum Or f.FldRptAggAvg) And FieldClassOf(f) = 1 Then s = s & ", SUM(" & c & ") AS zv_s" & i & ", COUNT(" & c & ") AS zv_n" & i
+      If f.FldRptAggMin Then s = s & ", MIN(" & c & ") AS zv_lo" & i
+      If f.FldRptAggMax Then s = s & ", MAX(" & c & ") AS zv_hi" & i
+    End If
+  Next
+  AggregateSelectList = s
+End Function
+
+' The ORDER BY of a report's rows: the group levels, then the fields with an order number,
+' then the key fields.
+Function ReportOrderBy(tbl, groups)
+  Dim s, i, n, f
+  s = GroupByList(groups, UBound(groups) + 1)
+  For n = 1 To 9
+    For i = 1 To tbl.Fields.Count
+      Set f = tbl.Fields.Seq(i)
+      If Not f Is Nothing Then
+        If CLng(zvNumber(f.FldOrderBy)) = n And zvBool(f.FldGenerate) And Not IsGroupField(f) Then
+          If s <> "" Then s = s & ", "
+          s = s & QuotedFieldNameOf(f)
+          If UCase(f.FldOrder & "") = "DESC" Then s = s & " DESC"
+        End If
+      End If
+    Next
+  Next
+  For i = 1 To tbl.Fields.Count
+    Set f = tbl.Fields.Seq(i)
+    If Not f Is Nothing Then
+      If zvBool(f.FldIsPrimaryKey) And InStr(", " & s & ",", ", " & QuotedFieldNameOf(f) & ",") = 0 Then
+        If s <> "" Then s = s & ", "
+        s = s & QuotedFieldNameOf(f)
+      End If
+    End If
+  Next
+  If s <> "" Then s = " ORDER BY " & s
+  ReportOrderBy = s
+End Function
+
+' VBScript source of a summary value's text for a report column (kind "sum", "avg", "min",
+' "max"): the field's own format; an average of a field without one gets two decimals.
+Function GenAggregateText(fld, kind, v)
+  Dim fmt
+  fmt = LCase(fld.FldFmtType & "")
+  If kind = "avg" And (fmt = "" Or fmt = "none") Then
+    GenAggregateText = "FormatValue(" & v & ", ""Number"", 2, -2, -2, -2, 0)"
+  ElseIf (kind = "sum" Or kind = "avg") And (fmt = "date/time" Or fmt = "date") Then
+    GenAggregateText = "FormatValue(" & v & ", """", 0, -2, -2, -2, 0)"
+  Else
+    GenAggregateText = GenValueText(fld, v)
+  End If
+End Function
+
+' The page of a table that the menu and the start page open: its list, or a report's page.
+Function MenuPageOf(tbl)
+  If tbl.TblType = "REPORT" Then MenuPageOf = PageFile(tbl, "report") Else MenuPageOf = PageFile(tbl, "list")
+End Function
+
+' Whether a table has a generated report page.
+Function HasReportPage(tbl)
+  HasReportPage = False
+  If tbl.TblType <> "REPORT" Then Exit Function
+  If Not (tbl.TblGen Or tbl.TblSysGenUnits & "" <> "") Then Exit Function
+  If ControlById("report") Is Nothing Then Exit Function
+  HasReportPage = Not GetTable(tbl.TblRptSrc & "") Is Nothing
+End Function
+
+' A phrase of the package's language as a VBScript string literal.
+Function PhraseCode(id)
+  PhraseCode = AspString(LANG.Phrase(id))
+End Function
+
+' The number of leading report columns without a summary (where a summary row's label goes).
+Function LeadColumnCount(columns)
+  Dim i
+  LeadColumnCount = 0
+  For i = 0 To UBound(columns)
+    If HasAggregate(columns(i)) Then Exit Function
+    LeadColumnCount = i + 1
+  Next
+End Function
+
+' VBScript source of the HTML caption of a group level's value in recordset rsVar.
+Function GenGroupCaption(tbl, fld, level, rsVar)
+  Dim v, t
+  t = GroupTypeOf(fld)
+  v = rsVar & "(" & AspString(GroupColumnOf(fld, level)) & ").Value"
+  Select Case t
+    Case ""
+      GenGroupCaption = GenValueHtml(tbl, fld, rsVar, True)
+    Case "YEAR", "QUARTER", "MONTH", "DAY"
+      GenGroupCaption = "H(DateGroupText(" & v & ", " & AspString(t) & ", " & GenDateFormat(fld) & "))"
+    Case "INTERVAL"
+      GenGroupCaption = "H(IIfValue(IsNull(" & v & "), """", " & GenValueText(fld, v) & " & "" – "" & " & GenValueText(fld, "(" & v & " + " & GroupWidthOf(fld) & ")") & "))"
+    Case "PREFIX"
+      GenGroupCaption = "H(IIfValue(IsNull(" & v & "), """", zvText(" & v & ") & ""…""))"
+  End Select
+End Function
+
+' ---- Charts ---------------------------------------------------------------------------------
+
+' The charts of a table shown at a place: "top" (ChartPosition 1, above the table's list),
+' "bottom" (2, below it) or "page" (any other, on the charts page). Only shown charts
+' (ShowChart) whose label field (ChartXFldName) exists; a table that is not generated has none.
+Function ChartsAt(tbl, place)
+  Dim a, n, i, ch, pos, p
+  n = 0
+  ReDim a(tbl.Charts.Count)
+  If tbl.TblGen Then
+    For i = 1 To tbl.Charts.Count
+      Set ch = tbl.Charts.Seq(i)
+      If Not ch Is Nothing Then
+        pos = CLng(zvNumber(ch.ChartPosition))
+        Select Case pos
+          Case 1 : p = "top"
+          Case 2 : p = "bottom"
+          Case Else : p = "page"
+        End Select
+        If tbl.TblType = "REPORT" Or Not HasPage(tbl, "list") Then p = "page"
+        If zvBool(ch.ShowChart) And p = place And Not GetFieldOf(tbl, ch.ChartXFldName & "") Is Nothing Then
+          Set a(n) = ch
+          n = n + 1
+        End If
+      End If
+    Next
+  End If
+  ChartsAt = FirstItems(a, n)
+End Function
+
+' Whether the application has a charts page (some chart shown on it).
+Function HasChartsPage()
+  Dim i, t
+  HasChartsPage = False
+  If ControlById("charts") Is Nothing Then Exit Function
+  For i = 1 To DB.Tables.Count
+    Set t = DB.Tables.Seq(i)
+    If Not t Is Nothing Then
+      If UBound(ChartsAt(t, "page")) >= 0 Then HasChartsPage = True : Exit Function
+    End If
+  Next
+End Function
+
+' The identifier of a chart in the application (page anchors, the charts page's ?c=).
+Function ChartId(tbl, ch)
+  ChartId = TableVarOf(tbl) & "_" & SafeName(ch.ChartVar & "")
+  If ch.ChartVar & "" = "" Then ChartId = TableVarOf(tbl) & "_" & SafeName(ch.ChartName & "")
+End Function
+
+' The URL of a chart's style sheet, as the generation run copies it (AppChartCssFile into
+' AppCssFolder, or one per chart when it does not use the shared one).
+Function ChartStyleSheetUrl(tbl, ch)
+  Dim folder, name, src
+  folder = Replace(Trim(PROJ.AppCssFolder & ""), "\", "/")
+  If Left(folder, 2) = "~/" Then folder = Mid(folder, 3)
+  If Left(folder, 1) = "/" Then folder = Mid(folder, 2)
+  If folder <> "" And Right(folder, 1) <> "/" Then folder = folder & "/"
+  src = Replace(PROJ.AppChartCssFile & "", "\", "/")
+  If InStrRev(src, "/") > 0 Then src = Mid(src, InStrRev(src, "/") + 1)
+  If src = "" Then ChartStyleSheetUrl = "" : Exit Function
+  If zvBool(ch.ChartUseGlobalCss) Then name = src Else name = TableVarOf(tbl) & ch.ChartVar & ".css"
+  If PROJ.OutputNameLCase Then name = LCase(name)
+  ChartStyleSheetUrl = folder & name
+End Function
+
+' A colour setting when it is a plain colour, else the default.
+Function ChartColor(v, dflt)
+  Dim re, s
+  s = Trim(v & "")
+  Set re = New RegExp
+  re.Pattern = "^(#[0-9A-Fa-f]{3,8}|[A-Za-z]{3,24}|rgba?\([0-9., %]+\))$"
+  If re.Test(s) Then ChartColor = s Else ChartColor = dflt
+End Function
+
+' VBScript source of a chart's colours (ChartColorPalette: "default", "pastel", "earth", or
+' colours separated by commas), "" for the package's default.
+Function GenChartPalette(ch)
+  Dim p, parts, i, s
+  p = Trim(ch.ChartColorPalette & "")
+  Select Case LCase(p)
+    Case "", "default" : GenChartPalette = "" : Exit Function
+    Case "pastel" : p = "#93c5fd,#86efac,#fde68a,#fca5a5,#c4b5fd,#a5f3fc,#f9a8d4,#bef264"
+    Case "earth" : p = "#92400e,#65a30d,#b45309,#0f766e,#78716c,#a16207,#4d7c0f,#9a3412"
+  End Select
+  parts = Split(p, ",")
+  s = ""
+  For i = 0 To UBound(parts)
+    If ChartColor(parts(i), "") <> "" Then
+      If s <> "" Then s = s & ", "
+      s = s & AspString(Trim(parts(i)))
+    End If
+  Next
+  If s = "" Then GenChartPalette = "" Else GenChartPalette = "Array(" & s & ")"
+End Function
+
+' Whether a chart adds up its value field (a number that is not a key); otherwise it counts rows.
+Function ChartSums(tbl, ch)
+  Dim yf
+  ChartSums = False
+  Set yf = GetFieldOf(tbl, ch.ChartYFldName & "")
+  If yf Is Nothing Then Exit Function
+  ChartSums = FieldClassOf(yf) = 1 And Not zvBool(yf.FldIsPrimaryKey) And Not IsLookupField(yf)
+End Function
+
+' The SQL of a chart point's value: the sum of its value field, or the number of rows.
+Function ChartValueSql(tbl, ch)
+  If ChartSums(tbl, ch) Then
+    ChartValueSql = "SUM(" & QuotedFieldNameOf(GetFieldOf(tbl, ch.ChartYFldName & "")) & ")"
+  Else
+    ChartValueSql = "COUNT(*)"
+  End If
+End Function
+
+' The statement of a chart's points without its WHERE: the label column and zv_y.
+Function ChartSelectSql(tbl, ch)
+  ChartSelectSql = "SELECT " & QuotedFieldNameOf(GetFieldOf(tbl, ch.ChartXFldName & "")) & ", " & ChartValueSql(tbl, ch) & " AS zv_y FROM " & FromSourceOf(tbl)
+End Function
+
+' GROUP BY and ORDER BY of a chart's points (ChartSortType 0 or 1: labels ascending, 2: labels
+' descending, 3: values ascending, 4: values descending).
+Function ChartGroupSql(tbl, ch)
+  Dim x, y
+  x = QuotedFieldNameOf(GetFieldOf(tbl, ch.ChartXFldName & ""))
+  y = ChartValueSql(tbl, ch)
+  Select Case CLng(zvNumber(ch.ChartSortType))
+    Case 2 : ChartGroupSql = " GROUP BY " & x & " ORDER BY " & x & " DESC"
+    Case 3 : ChartGroupSql = " GROUP BY " & x & " ORDER BY " & y & ", " & x
+    Case 4 : ChartGroupSql = " GROUP BY " & x & " ORDER BY " & y & " DESC, " & x
+    Case Else : ChartGroupSql = " GROUP BY " & x & " ORDER BY " & x
+  End Select
+End Function
+
+' VBScript source of a chart point's label (a lookup's or value list's text, Yes/No, or the
+' formatted value).
+Function GenChartLabel(tbl, fld, rsVar)
+  Dim v
+  v = GenFieldValue(fld, rsVar)
+  If IsLookupField(fld) Then
+    GenChartLabel = "LookupText(" & AspString(FieldId(fld)) & ", " & AspString(GenLookupTextSql(fld)) & ", " & CLng(fld.FldType) & ", " & v & ")"
+  ElseIf HasFixedValues(fld) Then
+    GenChartLabel = "OptionLabel(" & GenFixedOptions(fld) & ", " & v & ")"
+  ElseIf FieldClassOf(fld) = 4 Then
+    GenChartLabel = "FormatBoolean(" & v & ")"
+  Else
+    GenChartLabel = GenValueText(fld, v)
+  End If
+End Function
+
+' VBScript source of a chart point's value as shown.
+Function GenChartValueText(tbl, ch, v)
+  If ChartSums(tbl, ch) Then
+    GenChartValueText = GenValueText(GetFieldOf(tbl, ch.ChartYFldName & ""), v)
+  Else
+    GenChartValueText = "FormatNumber(" & v & ", 0, -1, 0, -1)"
+  End If
+End Function
+
+' ---- Custom views ---------------------------------------------------------------------------
+
+' The table a custom view writes to: the one updatable table (type "TABLE") every column of
+' the view comes from, each under its own name; Nothing when the view is read-only (columns of
+' several tables, expressions, renamed columns).
+Function CustomViewTarget(tbl)
+  Dim i, f, src, t
+  Set CustomViewTarget = Nothing
+  If tbl.TblType <> "CUSTOMVIEW" Or tbl.Fields.Count = 0 Then Exit Function
+  src = ""
+  For i = 1 To tbl.Fields.Count
+    Set f = tbl.Fields.Seq(i)
+    If f Is Nothing Then Exit Function
+    If f.FldSourceTable & "" = "" Or f.FldSourceField & "" = "" Then Exit Function
+    If StrComp(f.FldSourceField & "", f.FldName & "", 1) <> 0 Then Exit Function
+    If src = "" Then src = f.FldSourceTable & ""
+    If StrComp(src, f.FldSourceTable & "", 1) <> 0 Then Exit Function
+  Next
+  Set t = GetTable(src)
+  If t Is Nothing Then Exit Function
+  If t.TblType <> "TABLE" Or Not t.TblUpdatable Then Exit Function
+  Set CustomViewTarget = t
+End Function
+
+' Whether the add, edit and delete pages of a table can change it: always for a table or view,
+' for a custom view only when it has a target table.
+Function IsWritableSource(tbl)
+  If tbl.TblType = "CUSTOMVIEW" Then IsWritableSource = Not CustomViewTarget(tbl) Is Nothing Else IsWritableSource = True
+End Function
+
+' The table that INSERT, UPDATE and DELETE statements of a table's pages name.
+Function WriteTableOf(tbl)
+  Dim t
+  WriteTableOf = QuotedTableNameOf(tbl)
+  If tbl.TblType <> "CUSTOMVIEW" Then Exit Function
+  Set t = CustomViewTarget(tbl)
+  If Not t Is Nothing Then WriteTableOf = QuotedTableNameOf(t)
 End Function

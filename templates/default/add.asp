@@ -13,7 +13,7 @@
 Const PAGE_FILE = <!--##=AspString(PageFile(TABLE, "add"))##-->
 Const LIST_FILE = <!--##=AspString(PageFile(TABLE, "list"))##-->
 Const TABLE_CAPTION = <!--##=AspString(TableCaptionOf(TABLE))##-->
-Const TABLE_SQL = <!--##=AspString(QuotedTableNameOf(TABLE))##-->
+Const TABLE_SQL = <!--##=AspString(WriteTableOf(TABLE))##-->
 <!--##include common.asp/owner##-->
 RequireRight <!--##=AspString(TABLE.TblName)##-->, "A"
 
@@ -73,7 +73,7 @@ Else
     Dim key<!--##=fI##-->
     key<!--##=fI##--> = KeyParam(<!--##=AspString(KeyParamName(fKeys(fI)))##-->, <!--##=CLng(fKeys(fI).FldType)##-->, Empty)
 <!--## Next ##-->
-    Set cmd = NewCommand(<!--##=AspString("SELECT " & GenSelectList(TABLE, fFields) & " FROM " & QuotedTableNameOf(TABLE) & " WHERE " & GenKeyWhere(TABLE))##--> & OwnerCondition(OWNER_COLUMN))
+    Set cmd = NewCommand(<!--##=AspString("SELECT " & GenSelectList(TABLE, fFields) & " FROM " & WriteTableOf(TABLE) & " WHERE " & GenKeyWhere(TABLE))##--> & OwnerCondition(OWNER_COLUMN))
 <!--## For fI = 0 To UBound(fKeys) ##-->
     AddParam cmd, <!--##=CLng(fKeys(fI).FldType)##-->, key<!--##=fI##-->
 <!--## Next ##-->

@@ -58,11 +58,11 @@ If IsPost() Then
       If IsArray(kv) Then
 <!--## For dI = 1 To TABLE.Fields.Count : Set dF = TABLE.Fields.Seq(dI) : If UCase(dF.FldHtmlTag & "") = "FILE" And Not IsBinaryField(dF) And dF.FldGenerate Then ##-->
         ' Files kept in the upload folder go with their record.
-        Set rs = OpenRows(KeyCommand(<!--##=AspString("SELECT " & QuotedFieldNameOf(dF) & " FROM " & QuotedTableNameOf(TABLE))##-->, kv))
+        Set rs = OpenRows(KeyCommand(<!--##=AspString("SELECT " & QuotedFieldNameOf(dF) & " FROM " & WriteTableOf(TABLE))##-->, kv))
         If Not rs.EOF Then files = files & "," & zvText(rs(0).Value)
         rs.Close
 <!--## End If : Next ##-->
-        n = ExecuteChange(KeyCommand(<!--##=AspString("DELETE FROM " & QuotedTableNameOf(TABLE))##-->, kv))
+        n = ExecuteChange(KeyCommand(<!--##=AspString("DELETE FROM " & WriteTableOf(TABLE))##-->, kv))
         If n < 0 Then
           failed = True
           Exit For
@@ -120,7 +120,7 @@ shown = 0
 For Each oneKey In recordKeys
   kv = RecordKey(oneKey)
   If IsArray(kv) And shown < MAX_RECORDS Then
-    Set rs = OpenRows(KeyCommand(<!--##=AspString("SELECT " & GenSelectList(TABLE, dFields) & " FROM " & QuotedTableNameOf(TABLE))##-->, kv))
+    Set rs = OpenRows(KeyCommand(<!--##=AspString("SELECT " & GenSelectList(TABLE, dFields) & " FROM " & WriteTableOf(TABLE))##-->, kv))
     If Not rs.EOF Then
       shown = shown + 1
 %>

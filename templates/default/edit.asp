@@ -10,7 +10,7 @@
 Const PAGE_FILE = <!--##=AspString(PageFile(TABLE, "edit"))##-->
 Const LIST_FILE = <!--##=AspString(PageFile(TABLE, "list"))##-->
 Const TABLE_CAPTION = <!--##=AspString(TableCaptionOf(TABLE))##-->
-Const TABLE_SQL = <!--##=AspString(QuotedTableNameOf(TABLE))##-->
+Const TABLE_SQL = <!--##=AspString(WriteTableOf(TABLE))##-->
 <!--##include common.asp/owner##-->
 RequireRight <!--##=AspString(TABLE.TblName)##-->, "E"
 
@@ -30,7 +30,7 @@ If DbReadOnly() Then ReadOnlyPage TABLE_CAPTION, cancelUrl
 
 ' The record as it is now: the form starts from it, and a replaced file is removed after
 ' the change.
-Set cmd = NewCommand(<!--##=AspString("SELECT " & GenSelectList(TABLE, fFields) & " FROM " & QuotedTableNameOf(TABLE) & " WHERE " & GenKeyWhere(TABLE))##--> & OwnerCondition(OWNER_COLUMN))
+Set cmd = NewCommand(<!--##=AspString("SELECT " & GenSelectList(TABLE, fFields) & " FROM " & WriteTableOf(TABLE) & " WHERE " & GenKeyWhere(TABLE))##--> & OwnerCondition(OWNER_COLUMN))
 <!--## For fI = 0 To UBound(fKeys) ##-->
 AddParam cmd, <!--##=CLng(fKeys(fI).FldType)##-->, key<!--##=fI##-->
 <!--## Next ##-->

@@ -22,7 +22,7 @@ RequireRight <!--##=AspString(TABLE.TblName)##-->, "V"
 Dim key<!--##=bI##-->
 key<!--##=bI##--> = KeyParam(<!--##=AspString(KeyParamName(bKeys(bI)))##-->, <!--##=CLng(bKeys(bI).FldType)##-->, Empty)
 <!--## Next ##-->
-Set cmd = NewCommand(<!--##=AspString("SELECT " & bSelect & " FROM " & QuotedTableNameOf(TABLE) & " WHERE " & GenKeyWhere(TABLE))##--> & OwnerCondition(OWNER_COLUMN))
+Set cmd = NewCommand(<!--##=AspString("SELECT " & bSelect & " FROM " & FromSourceOf(TABLE) & " WHERE " & GenKeyWhere(TABLE))##--> & OwnerCondition(OWNER_COLUMN))
 <!--## For bI = 0 To UBound(bKeys) ##-->
 AddParam cmd, <!--##=CLng(bKeys(bI).FldType)##-->, key<!--##=bI##-->
 <!--## Next ##-->

@@ -1,4 +1,4 @@
-<!--##session list##--><!--##include common.asp/page_top##--><%
+<!--##session list##--><!--##include common.asp/page_top##--><!--##include charts.asp/list_chart_lib##--><%
 <!--##
   Dim lKeys, lFields, lI, lF, lSearch, lQuick, lSortable, lMaster, lMasterField, lDetailField
   Dim lLinksLeft, lMulti, lSelect, lPageSizes, lPageSize, lExports, lHasLinks, lSortKeys, lOp, lLinkCount
@@ -43,7 +43,7 @@
 Const PAGE_FILE = <!--##=AspString(PageFile(TABLE, "list"))##-->
 Const TABLE_NAME = <!--##=AspString(TABLE.TblName)##-->
 Const TABLE_CAPTION = <!--##=AspString(TableCaptionOf(TABLE))##-->
-Const TABLE_FROM = <!--##=AspString("FROM " & QuotedTableNameOf(TABLE))##-->
+Const TABLE_FROM = <!--##=AspString("FROM " & FromSourceOf(TABLE))##-->
 Const SELECT_LIST = <!--##=AspString(lSelect)##-->
 Const COUNT_COLUMN = <!--##=AspString(IIfText(UBound(lKeys) >= 0, QuotedFieldNameOf(lKeys(0)), "*"))##-->
 Const SORT_TYPE = <!--##=GenInt(TABLE.TblSortType)##-->
@@ -193,6 +193,7 @@ PageStart TABLE_CAPTION, TABLE_NAME
 <% If filtered Then %>
   <a class="btn" href="<%= H(PageUrl(PAGE_FILE, StateQuery("page,export,q,size,order" <!--## For lI = 0 To UBound(lSearch) ##--> & ",x_<!--##=FieldId(lSearch(lI))##-->,y_<!--##=FieldId(lSearch(lI))##-->,z_<!--##=FieldId(lSearch(lI))##-->"<!--## Next ##-->), "")) %>"><!--##@ShowAllRecords##--></a>
 <% End If %>
+<!--##include charts.asp/list_chart_links##-->
   <span class="spacer"></span>
 <!--## If lExports <> "" Then ##-->
   <details class="menu-drop">
@@ -218,6 +219,7 @@ PageStart TABLE_CAPTION, TABLE_NAME
 <!--## End If ##-->
 </div>
 <% If searchError Then Response.Write Alert("warning", P("SearchValueInvalid")) %>
+<!--## zcPlace = "top" ##--><!--##include charts.asp/list_charts##-->
 <!--## If TABLE.TblTopPageLink Then ##-->
 <div class="list-foot top"><%= Pager(pageNo, pageCount, PAGER_STYLE, PAGE_FILE, kept) %></div>
 <!--## End If ##-->
@@ -283,6 +285,7 @@ If total > 0 Then firstRow = offset + 1 Else firstRow = 0
   <%= Pager(pageNo, pageCount, PAGER_STYLE, PAGE_FILE, kept) %>
   <%= PageSizeChooser(PAGE_SIZES, pageSize, PAGE_FILE, kept) %>
 </div>
+<!--## zcPlace = "bottom" ##--><!--##include charts.asp/list_charts##-->
 <%
 ' Every record of the search, in the list's order, as a file.
 Sub ExportList(fmt)

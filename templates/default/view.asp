@@ -15,7 +15,7 @@ rights = RightsOn(<!--##=AspString(TABLE.TblName)##-->)
 Dim key<!--##=vI##-->
 key<!--##=vI##--> = KeyParam(<!--##=AspString(KeyParamName(vKeys(vI)))##-->, <!--##=CLng(vKeys(vI).FldType)##-->, Empty)
 <!--## Next ##-->
-Set cmd = NewCommand(<!--##=AspString("SELECT " & GenSelectList(TABLE, vFields) & " FROM " & QuotedTableNameOf(TABLE) & " WHERE " & GenKeyWhere(TABLE))##--> & OwnerCondition(OWNER_COLUMN))
+Set cmd = NewCommand(<!--##=AspString("SELECT " & GenSelectList(TABLE, vFields) & " FROM " & FromSourceOf(TABLE) & " WHERE " & GenKeyWhere(TABLE))##--> & OwnerCondition(OWNER_COLUMN))
 <!--## For vI = 0 To UBound(vKeys) ##-->
 AddParam cmd, <!--##=CLng(vKeys(vI).FldType)##-->, key<!--##=vI##-->
 <!--## Next ##-->
@@ -73,8 +73,8 @@ Sub ShowDetail<!--##=vI##-->(masterValue)
   dwhere.AddCondition <!--##=AspString(QuotedFieldNameOf(vDetailField) & " = ?")##-->
   dwhere.AddValue <!--##=CLng(vDetailField.FldType)##-->, masterValue
   AddOwnerCondition dwhere, <!--##=AspString(OwnerColumnOf(vD))##-->, <!--##=OwnerTypeOf(vD)##-->
-  dtotal = CountRows(<!--##=AspString("FROM " & QuotedTableNameOf(vD))##-->, dwhere, <!--##=AspString(QuotedFieldNameOf(vDetailField))##-->)
-  Set dcmd = NewCommand(PagedSelect(<!--##=AspString(GenSelectList(vD, vDetailFields))##-->, <!--##=AspString("FROM " & QuotedTableNameOf(vD))##--> & dwhere.Clause(), <!--##=AspString(GenKeyOrderBy(vD))##-->, 0, 10))
+  dtotal = CountRows(<!--##=AspString("FROM " & FromSourceOf(vD))##-->, dwhere, <!--##=AspString(QuotedFieldNameOf(vDetailField))##-->)
+  Set dcmd = NewCommand(PagedSelect(<!--##=AspString(GenSelectList(vD, vDetailFields))##-->, <!--##=AspString("FROM " & FromSourceOf(vD))##--> & dwhere.Clause(), <!--##=AspString(GenKeyOrderBy(vD))##-->, 0, 10))
   dwhere.Bind dcmd
   Set drs = OpenRows(dcmd)
 %>

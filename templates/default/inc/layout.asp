@@ -23,10 +23,13 @@ Sub PageStart(title, current)
   zmTables = MenuTables()
   For zmI = 0 To UBound(zmTables)
 ##-->
-<% If HasRight(<!--##=AspString(zmTables(zmI).TblName)##-->, "L") Then %><li><a href="<!--##=HtmlEncode(PageFile(zmTables(zmI), "list"))##-->"<% If current = <!--##=AspString(zmTables(zmI).TblName)##--> Then Response.Write " aria-current=""page""" %>><!--##=HtmlEncode(TableCaptionOf(zmTables(zmI)))##--></a></li><% End If %>
+<% If HasRight(<!--##=AspString(zmTables(zmI).TblName)##-->, "L") Then %><li><a href="<!--##=HtmlEncode(MenuPageOf(zmTables(zmI)))##-->"<% If current = <!--##=AspString(zmTables(zmI).TblName)##--> Then Response.Write " aria-current=""page""" %>><!--##=HtmlEncode(TableCaptionOf(zmTables(zmI)))##--></a></li><% End If %>
 <!--##
   Next
 ##-->
+<!--## If HasChartsPage() Then ##-->
+<li><a href="<!--##=HtmlEncode(PageFile(Nothing, "charts"))##-->"<% If current = "zv:charts" Then Response.Write " aria-current=""page""" %>><!--##=HtmlEncode(LANG.Phrase("Charts"))##--></a></li>
+<!--## End If ##-->
 </ul></nav>
 <% If SecurityOn() Then Response.Write UserBox() %>
 </div></header>

@@ -164,4 +164,9 @@
     select.addEventListener('change', update);
     update();
   });
+
+  /* The print button of a report's printable version. */
+  each(document.querySelectorAll('[data-print]'), function (button) {
+    button.addEventListener('click', function () { window.print(); });
+  });
 })();
