@@ -137,10 +137,12 @@ Sub CompleteLogin(login, level, userId, returnUrl)
   RedirectTo SafeReturnUrl(returnUrl)
 End Sub
 
-' "; Secure" when the request came over HTTPS.
+' "; Secure" when the request came over HTTPS, to the server or to a proxy that ends TLS in
+' front of it (X-Forwarded-Proto). A client that claims HTTPS falsely only makes the cookie
+' stricter.
 Function SecureCookieFlag()
   SecureCookieFlag = ""
-  If LCase(zvText(Request.ServerVariables("HTTPS"))) = "on" Then SecureCookieFlag = "; Secure"
+  If LCase(zvText(Request.ServerVariables("HTTPS"))) = "on" Or LCase(zvText(Request.ServerVariables("HTTP_X_FORWARDED_PROTO"))) = "https" Then SecureCookieFlag = "; Secure"
 End Function
 
 ' Run by every page: takes a login ticket the browser brings into the new session.
