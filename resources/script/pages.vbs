@@ -93,7 +93,7 @@ Function PageFieldsOf(tbl, setting)
   n = 0
   ReDim a(UBound(all) + 1)
   For i = 0 To UBound(all)
-    If zvBool(all(i).FldGenerate) Then
+    If zvBool(all(i).FldGenerate) And Not (setting <> "FldAdd" And setting <> "FldEdit" And IsUserPasswordField(tbl, all(i))) Then
       Set a(n) = all(i)
       n = n + 1
     End If
@@ -691,7 +691,7 @@ End Function
 ' The fixed attribute text of a field's input (already HTML-encoded), as generated source.
 Function GenInputAttrs(fld, mode)
   Dim a, kind, ml, tag
-  tag = UCase(fld.FldHtmlTag & "")
+  tag = InputKindOf(fld)
   a = " data-caption=""" & HtmlEncode(FieldCaptionOf(fld)) & """"
   kind = ValidationKind(fld)
   If UsesDatePicker(fld) Then kind = ""
@@ -772,7 +772,7 @@ Function GenInput(tbl, fld, mode, fileLink)
   Dim name, vv, tag, attrs, opts, itype, multi
   name = AspString(InputName(fld))
   vv = ValueVar(fld)
-  tag = UCase(fld.FldHtmlTag & "")
+  tag = InputKindOf(fld)
   attrs = GenInputAttrs(fld, mode)
   opts = GenOptions(fld)
   multi = fld.FldSelectMultiple
@@ -877,6 +877,10 @@ End Function
 
 ' VBScript source of the value a field gets in an INSERT or UPDATE from its page variable.
 Function GenDbValue(fld)
+  If IsUserPasswordField(TABLE, fld) Then
+    GenDbValue = "HashPassword(" & ValueVar(fld) & ")"
+    Exit Function
+  End If
   GenDbValue = "ToDbValue(" & CLng(fld.FldType) & ", " & ValueVar(fld) & ", " & GenDateFormat(fld) & ")"
 End Function
 
@@ -1044,6 +1048,21 @@ Function OwnerFieldOf(tbl)
   If Not SecurityOn() Then Exit Function
   If Trim(tbl.TblUserIDFld & "") = "" Then Exit Function
   Set OwnerFieldOf = GetFieldOf(tbl, Trim(tbl.TblUserIDFld & ""))
+End Function
+
+' Whether fld is the password column of the application's user table: it is never listed,
+' shown, searched or exported, its input is a password box, and what is typed is stored hashed.
+Function IsUserPasswordField(tbl, fld)
+  IsUserPasswordField = False
+  If PROJ.SecType <> "Table" Then Exit Function
+  If tbl.TblName <> Trim(PROJ.SecTbl & "") Then Exit Function
+  IsUserPasswordField = (fld.FldName = Trim(PROJ.SecPasswdFld & ""))
+End Function
+
+' The kind of input a field gets (its FldHtmlTag, upper case; PASSWORD for the user table's
+' password column whatever its setting).
+Function InputKindOf(fld)
+  If IsUserPasswordField(TABLE, fld) Then InputKindOf = "PASSWORD" Else InputKindOf = UCase(fld.FldHtmlTag & "")
 End Function
 
 ' The owner column's SQL name ("" when the records have no owner) and its type.

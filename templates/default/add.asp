@@ -83,7 +83,7 @@ Else
       rs.Close
       NotFound
     End If
-<!--## For fI = 0 To UBound(fFields) : Set fF = fFields(fI) : If Not IsFileField(fF) And UCase(fF.FldHtmlTag & "") <> "PASSWORD" Then ##-->
+<!--## For fI = 0 To UBound(fFields) : Set fF = fFields(fI) : If Not IsFileField(fF) And InputKindOf(fF) <> "PASSWORD" Then ##-->
     <!--##=ValueVar(fF)##--> = <!--##=GenInputValue(fF, "rs")##-->
 <!--## End If : Next ##-->
     rs.Close

@@ -56,7 +56,7 @@ formAction = PAGE_FILE & "?" & recordQuery
 <!--## End If ##-->
 <!--## ElseIf Not IsWritable(fF, fMode) Then ##-->
 <!--##="ro_" & FieldId(fF)##--> = <!--##=GenValueHtml(TABLE, fF, "rs", False)##-->
-<!--## ElseIf UCase(fF.FldHtmlTag & "") <> "PASSWORD" Then ##-->
+<!--## ElseIf InputKindOf(fF) <> "PASSWORD" Then ##-->
 <!--##=ValueVar(fF)##--> = <!--##=GenInputValue(fF, "rs")##-->
 <!--## End If ##-->
 <!--## Next ##-->

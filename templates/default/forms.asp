@@ -34,10 +34,10 @@ End If
 <!--## For fI = 0 To UBound(fFields) : Set fF = fFields(fI) : If IsWritable(fF, fMode) And Not IsFileField(fF) Then ##-->
     <!--##=GenReadPosted(fF)##-->
 <!--## End If : Next ##-->
-<!--## For fI = 0 To UBound(fFields) : Set fF = fFields(fI) : If IsWritable(fF, fMode) And Not (fMode = "edit" And UCase(fF.FldHtmlTag & "") = "PASSWORD") Then ##-->
+<!--## For fI = 0 To UBound(fFields) : Set fF = fFields(fI) : If IsWritable(fF, fMode) And Not (fMode = "edit" And InputKindOf(fF) = "PASSWORD") Then ##-->
     <!--##=Replace(GenValidation(fF, fMode), vbCrLf, vbCrLf & "    ")##-->
 <!--## End If : Next ##-->
-<!--## For fI = 0 To UBound(fFields) : Set fF = fFields(fI) : If IsWritable(fF, fMode) And fMode = "edit" And UCase(fF.FldHtmlTag & "") = "PASSWORD" Then ##-->
+<!--## For fI = 0 To UBound(fFields) : Set fF = fFields(fI) : If IsWritable(fF, fMode) And fMode = "edit" And InputKindOf(fF) = "PASSWORD" Then ##-->
     If Trim(<!--##=ValueVar(fF)##-->) <> "" Then
       <!--##=Replace(GenValidation(fF, "add"), vbCrLf, vbCrLf & "      ")##-->
     End If
@@ -77,7 +77,7 @@ End If
 <!--## End If ##-->
 <!--## End If ##-->
       End If
-<!--## ElseIf fMode = "edit" And UCase(fF.FldHtmlTag & "") = "PASSWORD" Then ##-->
+<!--## ElseIf fMode = "edit" And InputKindOf(fF) = "PASSWORD" Then ##-->
       If Trim(<!--##=ValueVar(fF)##-->) <> "" Then chg.Add <!--##=AspString(QuotedFieldNameOf(fF))##-->, <!--##=CLng(fF.FldType)##-->, <!--##=GenDbValue(fF)##-->
 <!--## Else ##-->
       chg.Add <!--##=AspString(QuotedFieldNameOf(fF))##-->, <!--##=CLng(fF.FldType)##-->, <!--##=GenDbValue(fF)##-->

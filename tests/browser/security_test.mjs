@@ -77,7 +77,7 @@ fs.writeFileSync(settings, [
   `p.SecSenderEmail = "app@example.com" : p.SmtpServer = "127.0.0.1" : p.SmtpServerPort = ${smtpPort}`,
   'p.db.SecUserLevelFld = "level"',
   'p.db.Tables("note").TblUserIDFld = "owner" : p.db.Tables("note").TblSecurity = "*=LVSAE"',
-  'p.db.Tables("secret").TblSecurity = "2=LVS"', 'p.db.Tables("users").TblGen = False',
+  'p.db.Tables("secret").TblSecurity = "2=LVS"',
   'p.Save WScript.Arguments(0)', ''].join('\r\n'));
 const project = path.join(dir, 'secure.vpj');
 let r = tool(['new', db, '-o', project, '--name', 'Secure', '--dest', path.join(dir, 'site'), '--template', packageZip]);
@@ -172,6 +172,29 @@ try {
   const adminList = await admin.c.request('note_list.asp');
   check('the administrator sees every record and may delete', adminList.text.includes('Bob only') && adminList.text.includes('Ann first')
         && adminList.text.includes('note_delete.asp') && (await admin.c.request('secret_edit.asp?k_id=1')).status === 200, adminList.text.slice(0, 300));
+
+  // The user table: administrators only, and never a password on a page.
+  {
+    check('a user cannot reach the user table by default', (await ann.c.request('users_list.asp')).status === 403, '');
+    const users = await admin.c.request('users_list.asp');
+    const view = await admin.c.request('users_view.asp?k_id=1');
+    const csv = await admin.c.request('users_list.asp?export=csv');
+    check('the administrator lists the users without their passwords',
+          users.status === 200 && users.text.includes('ann@example.com') && ![users, view, csv].some((r) => /pbkdf2|bob-secret/.test(r.text)),
+          `${users.status} ${view.status} ${csv.status}`);
+    const add = await admin.c.request('users_add.asp');
+    check('the user form asks for the password in a password box', /<input type="password"[^>]*name="x_pass"/.test(add.text), add.text.slice(0, 300));
+    const added = await admin.c.request('users_add.asp', { method: 'POST', form: { zv_token: tokenOf(add.text), x_login: 'dave', x_pass: 'dave-secret', x_email: 'dave@example.com', x_level: '1' } });
+    check('a user added by the administrator gets a hashed password that logs in', added.status === 302
+          && /^pbkdf2-sha256\$/.test(sql("SELECT pass FROM users WHERE login='dave'")) && (await login('dave', 'dave-secret')).res.status === 302,
+          `${added.status} ${sql("SELECT pass FROM users WHERE login='dave'")}`);
+    const id = sql("SELECT id FROM users WHERE login='dave'");
+    const hash = sql(`SELECT pass FROM users WHERE id=${id}`);
+    const edit = await admin.c.request(`users_edit.asp?k_id=${id}`);
+    const kept = await admin.c.request(`users_edit.asp?k_id=${id}`, { method: 'POST', form: { zv_token: tokenOf(edit.text), x_login: 'dave', x_pass: '', x_email: 'dave@example.org', x_level: '1' } });
+    check('editing a user with an empty password box keeps the password', kept.status === 302 && sql(`SELECT pass FROM users WHERE id=${id}`) === hash
+          && !edit.text.includes(hash), `${kept.status}`);
+  }
 
   // Lock-out after five failures of one account.
   for (let i = 0; i < 5; i++) await login('bob', `wrong-${i}`);

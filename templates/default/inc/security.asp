@@ -32,6 +32,7 @@ Const SEC_ADMIN_PASSWORD = <!--##=AspString(PROJ.SecPasswd & "")##-->
 
 ' The user table and its columns as SQL names ("" where the project names none).
 Const SEC_USER_TABLE = <!--##=AspString(zsTableSql)##-->
+Const SEC_USER_TABLE_NAME = <!--##=AspString(IIfText(zsType = "Table", Trim(PROJ.SecTbl & ""), ""))##-->
 Const SEC_LOGIN_COLUMN = <!--##=AspString(zsLogin)##-->
 Const SEC_PASSWORD_COLUMN = <!--##=AspString(zsPassword)##-->
 Const SEC_EMAIL_COLUMN = <!--##=AspString(zsEmail)##-->
@@ -65,7 +66,8 @@ Const REGISTER_USER_LEVEL = 1
 
 ' Each table's grants: "level=rights" entries separated by ";", rights being letters of
 ' L (list), V (view), S (search), A (add and copy), E (edit) and D (delete); level 0 is a
-' visitor who has not logged in, * any user who has. "" gives every user all rights.
+' visitor who has not logged in, * any user who has. "" gives every user all rights, except on
+' the user table, which then only administrators reach.
 Function TableSecurity(tableName)
   Select Case tableName
 <!--## For zsI = 0 To UBound(zsTables) ##-->

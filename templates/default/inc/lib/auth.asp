@@ -45,7 +45,7 @@ Function RightsOn(tableName)
   RightsOn = ""
   spec = Trim(TableSecurity(tableName))
   If spec = "" Then
-    If IsLoggedIn() Then RightsOn = "LVSAED"
+    If IsLoggedIn() And tableName <> SEC_USER_TABLE_NAME Then RightsOn = "LVSAED"
     Exit Function
   End If
   lvl = CStr(CurrentLevel())
