@@ -187,7 +187,11 @@ End Function
 
 ' The records-count text of a summary.
 Function RowsText(n)
-  RowsText = "<span class=""count"">" & H(Replace(<!--##=PhraseCode("RptRecords")##-->, "%s", FormatNumber(n, 0, -1, 0, -1))) & "</span>"
+  If n = 1 Then
+    RowsText = "<span class=""count"">" & H(<!--##=PhraseCode("RptOneRecord")##-->) & "</span>"
+  Else
+    RowsText = "<span class=""count"">" & H(Replace(<!--##=PhraseCode("RptRecords")##-->, "%s", FormatNumber(n, 0, -1, 0, -1))) & "</span>"
+  End If
 End Function
 
 Sub WriteGroupHead(level, r, key, continued)

@@ -258,6 +258,7 @@ try {
     }
   }
   check('injection: no payload breaks a report, chart or custom view page, leaks, or comes back unencoded', bad.length === 0, bad.slice(0, 20).join('\n'));
+  await postgresSuite(page);
   const invoices = sql('SELECT COUNT(*) AS n FROM Invoice')[0].n;
   check('injection: the database is untouched', invoices === 412, invoices);
   check('no script error in the server log', !/vareru-app|script error/i.test(server.log), server.log);
@@ -269,5 +270,64 @@ try {
   if (process.env.VARERU_KEEP_TEST_FILES) console.log(`kept ${work}`);
   else fs.rmSync(work, { recursive: true, force: true });
 }
+// The same grouping in PostgreSQL's dialect (its date and interval groups), over the PostgreSQL
+// Chinook of the test servers, which holds the sample's invoices: the report by country, then
+// by year, then by steps of 5 of the total, and a line chart below the invoices' list.
+async function postgresSuite(page) {
+  const pg = 'Driver={PostgreSQL Unicode};Server=127.0.0.1;Port=55432;Database=chinook;UID=vareru;PWD=vareru;';
+  const dir = path.join(work, 'pg');
+  fs.mkdirSync(dir);
+  const project = path.join(dir, 'pg.vpj');
+  let r = tool(['new', pg, '-o', project, '--name', 'PG Reports', '--dest', path.join(dir, 'site'), '--template', packageZip]);
+  if (!r.ok) {
+    if (process.env.VARERU_REQUIRE_SERVERS === '1') check('the PostgreSQL test server answers', false, r.out);
+    else console.log('skip - PostgreSQL: the test server is not running');
+    return;
+  }
+  fs.writeFileSync(path.join(dir, 'settings.vbs'), [
+    'Set p = CreateObject("vareru.DIZ")', 'p.Load WScript.Arguments(0)', 'Set ts = p.db.Tables',
+    'If Not p.LoadReport("Invoice Report", "invoice") Then WScript.Echo p.ProjErr : WScript.Quit 1',
+    'Set r = ts("Invoice Report")', 'r.TblRptShowDetails = False', 'r.TblRptShowGrandTotal = True',
+    'r.Fields("billing_country").FldGroupBy = 1', 'r.Fields("billing_country").FldGroupByShowSummary = True',
+    'r.Fields("invoice_date").FldGroupBy = 2', 'r.Fields("invoice_date").FldGroupByType = "Year"', 'r.Fields("invoice_date").FldGroupByShowSummary = True',
+    'r.Fields("total").FldGroupBy = 3', 'r.Fields("total").FldGroupByType = "Interval"', 'r.Fields("total").FldGroupByInterval = 5',
+    'r.Fields("customer_id").FldRptAggMax = True', 'r.Fields("invoice_id").FldRptAggMin = True', 'r.Fields("invoice_id").FldRptAggMax = True',
+    'p.LoadChart "Totals", "invoice"', 'Set ch = ts("invoice").Charts("Totals")', 'ch.ChartXFldName = "billing_country"',
+    'ch.ChartYFldName = "total"', 'ch.ChartType = 3', 'ch.ChartPosition = 2', 'p.Save WScript.Arguments(0)', ''].join('\r\n'));
+  r = tool(['run', path.join(dir, 'settings.vbs'), project]);
+  if (r.ok) r = tool(['generate', project, '--overwrite', 'all', '--template-changed', 'update']);
+  if (!check('PostgreSQL: a report and a chart are generated', r.ok, r.out)) return;
+  const s = await serve(path.join(dir, 'site'));
+  try {
+    await page.goto(new URL('invoice_report_report.asp?print=1', s.base).href, { waitUntil: 'load' });
+    const got = await page.evaluate(() => {
+      const rows = [...document.querySelectorAll('table.report tbody tr')];
+      const text = (tr) => tr.textContent.replace(/\s+/g, ' ').trim();
+      return {
+        countries: rows.filter((t) => t.matches('.group-head.level-1')).map(text),
+        years: rows.filter((t) => t.matches('.group-head.level-2')).map(text),
+        steps: rows.filter((t) => t.matches('.group-row.level-3')).map(text),
+      };
+    });
+    const countries = sql('SELECT BillingCountry AS c, COUNT(*) AS n FROM Invoice GROUP BY 1 ORDER BY 1');
+    const years = sql("SELECT BillingCountry AS c, strftime('%Y', InvoiceDate) AS y, COUNT(*) AS n FROM Invoice GROUP BY 1, 2 ORDER BY 1, 2");
+    const steps = sql("SELECT COUNT(*) AS n, CAST(Total / 5 AS INTEGER) * 5 AS lo FROM Invoice GROUP BY BillingCountry, strftime('%Y', InvoiceDate), 2 ORDER BY BillingCountry, strftime('%Y', InvoiceDate), 2");
+    const records = (n) => (n === 1 ? '1 record' : `${n} records`);
+    check('PostgreSQL report: countries, then years, then steps of 5 of the total, each counted as SQL counts them',
+          got.countries.length === countries.length && countries.every((g, i) => got.countries[i].endsWith(`${g.c} ${records(g.n)}`))
+          && got.years.length === years.length && years.every((g, i) => got.years[i].endsWith(`${g.y} ${records(g.n)}`))
+          && got.steps.length === steps.length && steps.every((g, i) => got.steps[i].includes(`${g.lo} – ${g.lo + 5} ${records(g.n)}`)),
+          JSON.stringify({ c: got.countries.slice(0, 2), y: got.years.slice(0, 2), s: got.steps.slice(0, 2), want: steps.slice(0, 2) }));
+    await page.goto(new URL('invoice_list.asp', s.base).href, { waitUntil: 'load' });
+    const points = await page.$$eval('.chart-row.bottom figure.zv-chart.kind-line .pt', (p) => p.map((x) => [x.dataset.label, Number(x.dataset.value)]));
+    const totals = sql('SELECT BillingCountry AS c, SUM(Total) AS s FROM Invoice GROUP BY 1 ORDER BY 1');
+    check('PostgreSQL chart: below the list, a point per country with its total', points.length === totals.length
+          && totals.every((g, i) => points[i][0] === g.c && near(points[i][1], g.s)), JSON.stringify(points.slice(0, 3)));
+    check('PostgreSQL: no script error in the server log', !/vareru-app|script error/i.test(s.log), s.log);
+  } finally {
+    await s.stop();
+  }
+}
+
 console.log(`${counts.passed} passed, ${counts.failed} failed`);
 process.exit(counts.failed ? 1 : 0);

@@ -10,7 +10,7 @@ Class zvChart
   Public Id, Kind, Width, Height, Caption, Background, BorderLeft, BorderTop, BorderBottom, BorderRight
   Public PlotBackground, PlotBorder, GridLines, GridColor, XName, XNameRotated, XMaxChars, XRotation
   Public YName, YNameRotated, YMin, YMax, ShowNames, ShowValues, ShowHover, Alpha, Palette, EmptyText
-  Private labels, values, texts, count
+  Private labels, values, texts, count, drawHeight
 
   Private Sub Class_Initialize()
     Kind = CHART_COLUMN : Width = 550 : Height = 400 : Caption = ""
@@ -46,7 +46,7 @@ Class zvChart
 
   ' The figure: caption, SVG and, for screen readers, the values as a table.
   Public Function Render()
-    Dim s, st, i
+    Dim s, st, i, body
     If Width < 120 Then Width = 120
     If Height < 120 Then Height = 120
     st = "max-width:" & CLng(Width) & "px;background:" & Background
@@ -60,11 +60,12 @@ Class zvChart
       Render = s & "<p class=""chart-empty"">" & H(EmptyText) & "</p></figure>"
       Exit Function
     End If
-    s = s & "<svg class=""chart-svg"" viewBox=""0 0 " & CLng(Width) & " " & CLng(Height) & """ role=""img"" aria-label=""" & H(Caption) & """ data-kind=""" & KindName() & """ data-points=""" & count & """>"
+    drawHeight = Height
     Select Case Kind
-      Case CHART_PIE, CHART_DOUGHNUT : s = s & RoundChart()
-      Case Else : s = s & AxisChart()
+      Case CHART_PIE, CHART_DOUGHNUT : body = RoundChart()
+      Case Else : body = AxisChart()
     End Select
+    s = s & "<svg class=""chart-svg"" viewBox=""0 0 " & CLng(Width) & " " & CLng(drawHeight) & """ role=""img"" aria-label=""" & H(Caption) & """ data-kind=""" & KindName() & """ data-points=""" & count & """>" & body
     s = s & "</svg><table class=""visually-hidden""><caption>" & H(Caption) & "</caption>"
     For i = 0 To count - 1
       s = s & "<tr><th scope=""row"">" & H(labels(i)) & "</th><td>" & H(texts(i)) & "</td></tr>"
@@ -302,9 +303,12 @@ Class zvChart
     If total <= 0 Then RoundChart = "" : Exit Function
     legendX = Width
     If ShowNames Then legendX = Width * 0.58
-    cx = legendX / 2
-    cy = Height / 2
     r = Min2(legendX, Height) / 2 - 16
+    ' A pie narrower than the drawing is high leaves no band of empty space below it.
+    drawHeight = Max2(2 * r + 32, IIfValue(ShowNames, count * 22 + 24, 0))
+    If drawHeight > Height Then drawHeight = Height
+    cx = legendX / 2
+    cy = drawHeight / 2
     s = "<g class=""series"" fill-opacity=""" & Opacity() & """ stroke=""" & Background & """ stroke-width=""1.5"">"
     a0 = -3.14159265 / 2
     For i = 0 To count - 1
@@ -351,7 +355,7 @@ Class zvChart
       s = s & "<g class=""legend"">"
       ly = Max2(12, cy - count * 11)
       For i = 0 To count - 1
-        If ly > Height - 8 Then Exit For
+        If ly > drawHeight - 8 Then Exit For
         s = s & "<rect x=""" & N(legendX) & """ y=""" & N(ly - 10) & """ width=""12"" height=""12"" rx=""2"" fill=""" & Color(i) & """/>"
         s = s & "<text x=""" & N(legendX + 18) & """ y=""" & N(ly) & """>" & H(LegendLabel(labels(i))) & " <tspan class=""value"">" & H(texts(i)) & "</tspan></text>"
         ly = ly + 22
