@@ -259,6 +259,7 @@ try {
   }
   check('injection: no payload breaks a report, chart or custom view page, leaks, or comes back unencoded', bad.length === 0, bad.slice(0, 20).join('\n'));
   await postgresSuite(page);
+  await ownerSuite();
   const invoices = sql('SELECT COUNT(*) AS n FROM Invoice')[0].n;
   check('injection: the database is untouched', invoices === 412, invoices);
   check('no script error in the server log', !/vareru-app|script error/i.test(server.log), server.log);
@@ -270,6 +271,59 @@ try {
   if (process.env.VARERU_KEEP_TEST_FILES) console.log(`kept ${work}`);
   else fs.rmSync(work, { recursive: true, force: true });
 }
+// With logins: a visitor is sent to the login page from a report and from the charts page, and a
+// user's report and chart count only the records the user owns, while the administrator's count all.
+async function ownerSuite() {
+  const dir = path.join(work, 'owners');
+  fs.mkdirSync(dir);
+  const file = path.join(dir, 'owners.db');
+  spawnSync('sqlite3', [file, `
+    CREATE TABLE users (id INTEGER PRIMARY KEY, login VARCHAR(50) NOT NULL UNIQUE, pass VARCHAR(200) NOT NULL);
+    INSERT INTO users (login, pass) VALUES ('ann', 'ann-secret'), ('bob', 'bob-secret');
+    CREATE TABLE sale (id INTEGER PRIMARY KEY, region VARCHAR(20) NOT NULL, amount DOUBLE NOT NULL, owner VARCHAR(50));
+    INSERT INTO sale (region, amount, owner) VALUES ('North', 10, 'ann'), ('North', 5, 'bob'), ('South', 7, 'ann'),
+                                                   ('South', 100, 'bob'), ('East', 1000, 'bob');`]);
+  fs.writeFileSync(path.join(dir, 'owners.vbs'), [
+    'Set p = CreateObject("vareru.DIZ")', 'p.Load WScript.Arguments(0)',
+    'p.SecType = "Table" : p.SecTbl = "users" : p.SecLoginIDFld = "login" : p.SecPasswdFld = "pass"',
+    'p.SecLoginID = "admin" : p.SecPasswd = "admin-secret"', 'Set ts = p.db.Tables',
+    'ts("sale").TblUserIDFld = "owner"',
+    'If Not p.LoadReport("Sales Report", "sale") Then WScript.Echo p.ProjErr : WScript.Quit 1',
+    'Set r = ts("Sales Report")', 'r.Fields("region").FldGroupBy = 1', 'r.Fields("amount").FldRptAggSum = True',
+    'r.TblRptShowGrandTotal = True', 'p.LoadChart "By Region", "sale"', 'Set ch = ts("sale").Charts("By Region")',
+    'ch.ChartXFldName = "region"', 'ch.ChartYFldName = "amount"', 'ch.ChartPosition = 4', 'p.Save WScript.Arguments(0)', ''].join('\r\n'));
+  const project = path.join(dir, 'owners.vpj');
+  let r = tool(['new', file, '-o', project, '--name', 'Owners', '--dest', path.join(dir, 'site'), '--template', packageZip]);
+  if (r.ok) r = tool(['run', path.join(dir, 'owners.vbs'), project]);
+  if (r.ok) r = tool(['generate', project, '--overwrite', 'all', '--template-changed', 'update']);
+  if (!check('logins: a report and a chart over owned records are generated', r.ok, r.out)) return;
+  const s = await serve(path.join(dir, 'site'));
+  try {
+    const visitor = new Client(s.base);
+    const closed = [await visitor.request('sales_report_report.asp'), await visitor.request('charts.asp')];
+    check('logins: a visitor is sent to the login page from the report and the charts page',
+          closed.every((x) => x.status === 302 && /login\.asp/.test(x.headers.get('location'))), closed.map((x) => x.status).join());
+    const seen = async (user, password) => {
+      const c = new Client(s.base);
+      const form = await c.request('login.asp');
+      await c.request('login.asp', { method: 'POST', form: { zv_token: tokenOf(form.text), login: user, password } });
+      const rep = (await c.request('sales_report_report.asp?print=1')).text;
+      const chart = (await c.request('charts.asp')).text;
+      return {
+        grand: num((rep.match(/class="grand-total".*?class="agg-value">([^<]+)</s) || [])[1]),
+        points: [...chart.matchAll(/class="pt" data-label="([^"]+)" data-value="([^"]+)"/g)].map((m) => `${m[1]}=${m[2]}`).join(','),
+      };
+    };
+    const ann = await seen('ann', 'ann-secret');
+    const admin = await seen('admin', 'admin-secret');
+    check('logins: a user\'s report and chart count only the user\'s own records; the administrator\'s count all',
+          ann.grand === 17 && ann.points === 'North=10,South=7' && admin.grand === 1122 && admin.points === 'East=1000,North=15,South=107',
+          JSON.stringify({ ann, admin }));
+  } finally {
+    await s.stop();
+  }
+}
+
 // The same grouping in PostgreSQL's dialect (its date and interval groups), over the PostgreSQL
 // Chinook of the test servers, which holds the sample's invoices: the report by country, then
 // by year, then by steps of 5 of the total, and a line chart below the invoices' list.
