@@ -32,7 +32,7 @@ If Q(<!--##=AspString("fk_" & FieldId(fDetailField))##-->) <> "" Then
 End If
 <!--## End If ##-->
 cancelUrl = PageUrl(LIST_FILE, backQuery, "")
-If DbReadOnly() Then ReadOnlyPage TABLE_CAPTION, cancelUrl
+If <!--##=IIfText(IsWritableSource(TABLE), "", "True Or ")##-->DbReadOnly() Then ReadOnlyPage TABLE_CAPTION, cancelUrl
 
 If IsPost() Then
   formError = ReadPostedForm()

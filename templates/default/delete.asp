@@ -42,7 +42,7 @@ Function KeyCommand(sql, key)
   Set KeyCommand = c
 End Function
 
-If DbReadOnly() Then ReadOnlyPage TABLE_CAPTION, LIST_FILE
+If <!--##=IIfText(IsWritableSource(TABLE), "", "True Or ")##-->DbReadOnly() Then ReadOnlyPage TABLE_CAPTION, LIST_FILE
 
 If IsPost() Then
   If ReadPostedForm() <> "" Then Forbidden

@@ -26,7 +26,7 @@ Set errs = New zvErrors
 stored = ""
 replaced = ""
 cancelUrl = LIST_FILE
-If DbReadOnly() Then ReadOnlyPage TABLE_CAPTION, cancelUrl
+If <!--##=IIfText(IsWritableSource(TABLE), "", "True Or ")##-->DbReadOnly() Then ReadOnlyPage TABLE_CAPTION, cancelUrl
 
 ' The record as it is now: the form starts from it, and a replaced file is removed after
 ' the change.

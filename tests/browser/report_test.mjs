@@ -34,7 +34,7 @@ const settings = [
   'If p.ProjErr <> "" Then WScript.Echo p.ProjErr : WScript.Quit 1',
   'Set s = ts("Sales")', 's.TblGen = True', 's.TblKey = "InvoiceLineId"', 's.Fields("InvoiceLineId").FldIsPrimaryKey = True',
   's.TblView = True', 's.TblSrchType = "BOTH"', 's.Fields("BillingCountry").FldSearch = True', 's.Fields("BillingCountry").FldSrchOpr = "="',
-  's.Fields("Track").FldBasicSearch = True', 's.Fields("Amount").FldFmtType = "Currency"', 's.Fields("Amount").FldNumDigits = 2',
+  's.Fields("Track").FldBasicSearch = True', 's.TblEdit = True', 's.TblDelete = True', 's.Fields("Amount").FldFmtType = "Currency"', 's.Fields("Amount").FldNumDigits = 2',
   'p.LoadCustomView "Cheap Tracks", "SELECT TrackId, Name, UnitPrice FROM Track WHERE UnitPrice < 1", False',
   'Set c = ts("Cheap Tracks")', 'c.TblGen = True', 'c.TblKey = "TrackId"', 'c.Fields("TrackId").FldIsPrimaryKey = True',
   'c.TblView = True', 'c.TblEdit = True', 'c.Fields("TrackId").FldEdit = False',
@@ -227,8 +227,15 @@ try {
     check('custom view over one table: an edit changes the table', (post.status === 302 || post.status === 303) && stored === 'Renamed through the view',
           `${post.status} ${stored}`);
   }
-  const sales = await fetch(new URL('sales_edit.asp?k_InvoiceLineId=1', base));
-  check('custom view over several tables: no edit page', sales.status === 404, sales.status);
+  // Asked for edit and delete pages, a view of several tables still changes nothing.
+  const closedPages = [];
+  for (const u of ['sales_edit.asp?k_InvoiceLineId=1', 'sales_delete.asp?k_InvoiceLineId=1']) {
+    const res = await fetch(new URL(u, base));
+    const text = await res.text();
+    closedPages.push(res.status === 200 && text.includes('read-only') && !text.includes('zv_token'));
+  }
+  check('custom view over several tables: its edit and delete pages say it is read-only and offer no form',
+        closedPages.every(Boolean), closedPages.join());
 
   // ---- Menu and start page lead to the reports and charts ----
   await go('default.asp');
