@@ -15,6 +15,9 @@ namespace {
 
 // Reads the database (full load: empty table name) by its type; 0 for success.
 int16_t readDatabase(DIZDatabase& db, const DatabaseSource& s, const std::string& tableName) {
+  // Every table and field made here reads its defaults from the registry: one look at the
+  // store file serves the whole read instead of a stat for each of those values.
+  RegistryReadSession registryReads(sharedRegistry());
   if (s.type == "ACCESS") return LoadDAODB(db, {s.path, s.phyPath, s.useServerMapPath, s.uid, s.pwd, tableName});
   if (s.type == "ODBC" || s.type == "CONNECTIONSTRING")
     return LoadADODB(db, {s.type, s.name, s.uid, s.pwd, s.connStr, tableName, s.schema});

@@ -94,4 +94,17 @@ class RegistryWriteBatch {
   Ref<cRegistry> reg_;
 };
 
+// Keeps a read session open on an accessor's store for its lifetime: one operation's many
+// reads look at each store file once (see RegistryStore::beginReads).
+class RegistryReadSession {
+ public:
+  explicit RegistryReadSession(cRegistry& reg) : reg_(Ref<cRegistry>(&reg)) { reg.store().beginReads(); }
+  ~RegistryReadSession() { reg_->store().endReads(); }
+  RegistryReadSession(const RegistryReadSession&) = delete;
+  RegistryReadSession& operator=(const RegistryReadSession&) = delete;
+
+ private:
+  Ref<cRegistry> reg_;
+};
+
 }  // namespace vareru

@@ -74,7 +74,28 @@ RegistryStore::Branch RegistryStore::branchOf(Root root, std::string_view key) {
   return b;
 }
 
-RegKey& RegistryStore::load(const Branch& b) {
+void RegistryStore::beginReads() {
+  if (readsDepth_++ > 0) return;
+  for (auto& entry : cache_) entry.second.checkedThisSession = false;
+}
+
+void RegistryStore::endReads() {
+  if (readsDepth_ == 0 || --readsDepth_ > 0) return;
+  for (auto& entry : cache_) entry.second.checkedThisSession = false;
+}
+
+RegKey& RegistryStore::load(const Branch& b, bool check) {
+  if (readsDepth_ > 0 && !check) {
+    auto it = cache_.find(b.file.string());
+    if (it != cache_.end() && it->second.tree && it->second.checkedThisSession) return *it->second.tree;
+  }
+  RegKey& tree = loadChecked(b);
+  // A failed read leaves no entry; a successful one does, and is trusted for the session.
+  if (readsDepth_ > 0) cache_[b.file.string()].checkedThisSession = true;
+  return tree;
+}
+
+RegKey& RegistryStore::loadChecked(const Branch& b) {
   const std::string path = b.file.string();
   Cached& c = cache_[path];
   // The common case, an unchanged file, costs one stat.
@@ -125,8 +146,8 @@ RegKey& RegistryStore::load(const Branch& b) {
   return *c.tree;
 }
 
-const RegKey* RegistryStore::findKey(const Branch& b) {
-  const RegKey* key = &load(b);
+const RegKey* RegistryStore::findKey(const Branch& b, bool check) {
+  const RegKey* key = &load(b, check);
   for (const std::string& n : b.names) {
     key = key->subkey(n);
     if (!key) return nullptr;
@@ -195,7 +216,7 @@ bool RegistryStore::writeLocked(const Branch& b, const Change& change) {
   removeStaleTemporaries(file);
 
   // Under the lock the file on disk is the truth: re-read it if anyone else changed it.
-  RegKey& tree = load(b);
+  RegKey& tree = load(b, true);
   const std::string path = b.file.string();
   try {
     if (!change(tree)) return false;
@@ -276,7 +297,7 @@ std::optional<std::vector<std::string>> RegistryStore::subkeyNames(Root root, st
 
 void RegistryStore::createKey(Root root, std::string_view key) {
   Branch b = branchOf(root, key);
-  if (findKey(b)) return;
+  if (findKey(b, true)) return;
   modify(b, [names = b.names](RegKey& tree) {
     bool added = false;
     createPath(tree, names, added);
@@ -288,7 +309,7 @@ void RegistryStore::setValue(Root root, std::string_view key, std::string_view n
   checkValueName(name);
   Branch b = branchOf(root, key);
   // Saving settings rewrites many values that have not changed; those cost no write at all.
-  if (const RegKey* k = findKey(b)) {
+  if (const RegKey* k = findKey(b, true)) {
     const RegValue* old = k->value(name);
     if (old && *old == value) return;
   }
@@ -301,7 +322,7 @@ void RegistryStore::setValue(Root root, std::string_view key, std::string_view n
 
 bool RegistryStore::deleteValue(Root root, std::string_view key, std::string_view name) {
   Branch b = branchOf(root, key);
-  const RegKey* k = findKey(b);
+  const RegKey* k = findKey(b, true);
   if (!k || !k->value(name)) return false;
   return modify(b, [names = b.names, name = std::string(name)](RegKey& tree) {
     RegKey* k = findPath(tree, names, names.size());
@@ -311,7 +332,7 @@ bool RegistryStore::deleteValue(Root root, std::string_view key, std::string_vie
 
 bool RegistryStore::deleteKey(Root root, std::string_view key) {
   Branch b = branchOf(root, key);
-  if (splitKeyPath(key).empty() || !findKey(b)) return false;
+  if (splitKeyPath(key).empty() || !findKey(b, true)) return false;
   return modify(b, [names = b.names](RegKey& tree) {
     RegKey* parent = findPath(tree, names, names.size() - 1);
     return parent && parent->removeSubkey(names.back());

@@ -70,6 +70,16 @@ class RegistryStore {
   void beginBatch() { ++batchDepth_; }
   void endBatch();
 
+  // Read sessions: between beginReads and the matching endReads, a file is looked at once, at
+  // its first read, and later reads take the tree as it was then, without a stat each. One
+  // operation (attaching a database reads a dozen defaults for each of thousands of fields)
+  // then sees one consistent store; a change another process makes meanwhile is seen by the
+  // next session or the next read outside one. Writes are unaffected: they still check the
+  // file under its lock, and the comparison that may skip a write is made against the file
+  // as it stands. Sessions nest.
+  void beginReads();
+  void endReads();
+
  private:
   struct Branch;
   struct FileId {
@@ -84,12 +94,15 @@ class RegistryStore {
   struct Cached {
     FileId id;
     std::unique_ptr<RegKey> tree;
+    bool checkedThisSession = false;  // checked against the file in the open read session
   };
 
   static Branch branchOf(Root root, std::string_view key);
-  // The branch file's tree, read again only when the file changed.
-  RegKey& load(const Branch& b);
-  const RegKey* findKey(const Branch& b);
+  // The branch file's tree, read again only when the file changed; in a read session, a file
+  // checked once is not checked again unless `check` asks for it (writes do).
+  RegKey& load(const Branch& b, bool check = false);
+  RegKey& loadChecked(const Branch& b);
+  const RegKey* findKey(const Branch& b, bool check = false);
   // The key, or null when it does not exist (or cannot, by its name).
   const RegKey* existingKey(Root root, std::string_view key);
   // A change to a store tree; true when it changed anything. Changes own what they need,
@@ -103,6 +116,7 @@ class RegistryStore {
 
   std::map<std::string, Cached> cache_;
   int batchDepth_ = 0;
+  int readsDepth_ = 0;
   std::map<std::string, std::vector<Change>> pending_;  // by file, in order
   std::map<std::string, std::unique_ptr<Branch>> pendingBranches_;  // the file's branch
 };

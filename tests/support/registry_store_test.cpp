@@ -283,6 +283,33 @@ TEST(RegistryStore, BatchWritesOnceAndKeepsOutsideChanges) {
   EXPECT_EQ(filesIn(u.dir), (std::vector<std::string>{"user.reg", "user.reg.lock"}));
 }
 
+TEST(RegistryStore, AReadSessionLooksOnceAndWritesStillSeeTheFile) {
+  UserStore u("reads");
+  RegistryStore store, other;
+  store.setValue(Root::CurrentUser, kKey, "n", RegValue::makeNumber(1));
+  auto n = [](RegistryStore& s) { return s.value(Root::CurrentUser, kKey, "n")->bytes[0]; };
+
+  store.beginReads();
+  EXPECT_EQ(n(store), 1);
+  other.setValue(Root::CurrentUser, kKey, "n", RegValue::makeNumber(2));
+  // The session keeps the store it first saw...
+  EXPECT_EQ(n(store), 1);
+  // ...but a write is compared with the file: writing 1 over the other's 2 is not skipped.
+  store.setValue(Root::CurrentUser, kKey, "n", RegValue::makeNumber(1));
+  EXPECT_EQ(n(other), 1);
+  store.beginReads();  // nested: ending it keeps the outer session
+  store.endReads();
+  other.setValue(Root::CurrentUser, kKey, "n", RegValue::makeNumber(3));
+  EXPECT_EQ(n(store), 1);
+  store.endReads();
+  // After the session every read looks at the file again, and a new session starts afresh.
+  EXPECT_EQ(n(store), 3);
+  other.setValue(Root::CurrentUser, kKey, "n", RegValue::makeNumber(4));
+  store.beginReads();
+  EXPECT_EQ(n(store), 4);
+  store.endReads();
+}
+
 TEST(RegistryStore, AnsiExportsAndTextsWithNul) {
   UserStore u("ansi");
   // An export in the ANSI code page: "é" is the single byte 0xE9.
