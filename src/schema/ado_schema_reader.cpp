@@ -8,6 +8,8 @@
 #include "core/engine_state.h"
 #include "core/text.h"
 #include "data/connection.h"
+#include "data/data_types.h"
+#include "data/provider.h"
 #include "data/odbc/odbc_data_sources.h"
 #include "data/recordset.h"
 #include "model/db_context.h"
@@ -52,6 +54,26 @@ struct IndexRow {
   std::string column;
 };
 
+// A column as the catalog's column rowset describes it.
+struct CatalogColumn {
+  std::string schema, name;
+  int32_t ordinal = 0;
+  bool nullable = true;
+  int32_t dataType = 0;
+  std::optional<int32_t> maxLength, precision;  // texts; numerics
+};
+
+// A number column; Null, or what is no number that fits, reads as nothing.
+std::optional<int32_t> numberOf(Recordset& rs, const char* column) {
+  Variant v = rs.FieldsOf()->Item(Variant(column))->Value();
+  if (v.isNull() || v.isEmpty()) return std::nullopt;
+  try {
+    return toLong(v);
+  } catch (const AutoError&) {
+    return std::nullopt;
+  }
+}
+
 // The catalog's answers about primary keys, nullability and indexes, by table name. Asked per
 // table, as the rowsets are meant to be used; or, in a full load, once for all tables with the
 // rows grouped by table name, which gives each table the same rows in the same order without a
@@ -59,7 +81,8 @@ struct IndexRow {
 // per table after all.
 class CatalogAnswers {
  public:
-  CatalogAnswers(data::Connection& c, DBMSKind kind, bool allAtOnce) : c_(c), kind_(kind), allAtOnce_(allAtOnce) {}
+  CatalogAnswers(data::Connection& c, DBMSKind kind, bool allAtOnce, bool postgres)
+      : c_(c), kind_(kind), allAtOnce_(allAtOnce), postgres_(postgres) {}
 
   // Nothing when the rowset could not be opened.
   std::optional<std::vector<std::string>> primaryKey(const std::string& table) {
@@ -68,12 +91,63 @@ class CatalogAnswers {
   }
 
   std::optional<std::vector<std::string>> notNullColumns(const std::string& table) {
-    auto rows = answer(columns_, data::ado::SchemaColumns, kTableOfColumns, table, [](Recordset& rs) {
-      std::optional<bool> nullable = flagOf(rs, "IS_NULLABLE");
-      return nullable && !*nullable ? textOf(rs, "COLUMN_NAME") : std::string();
-    });
-    if (rows) rows->erase(std::remove(rows->begin(), rows->end(), std::string()), rows->end());
-    return rows;
+    auto rows = columnRows(table);
+    if (!rows) return std::nullopt;
+    std::vector<std::string> out;
+    for (const CatalogColumn& c : *rows)
+      if (!c.nullable) out.push_back(c.name);
+    return out;
+  }
+
+  // The columns of a table as an empty SELECT would describe them, from the catalog: in a full
+  // load of PostgreSQL, where that SELECT costs two round trips per table (ours, and the
+  // driver's own question about the columns it returns), while the catalog answers for every
+  // table at once. The column rowset gives what the driver gives the SELECT (type, size,
+  // nullability); one query adds what it does not: which columns count up by themselves
+  // (a sequence default or an identity, as the driver tells) and whether the table may be read
+  // at all. Nothing when any of that is not certain (another DBMS, a column whose size the
+  // rowset does not give, a table this user may not read): the SELECT decides then.
+  std::optional<std::vector<ColumnFacts>> columnFacts(const std::string& schema, const std::string& table) {
+    if (!allAtOnce_ || !postgres_) return std::nullopt;
+    if (!postgresAsked_) askPostgres();
+    auto extra = postgresColumns_.find(schema + '\x1f' + table);
+    if (extra == postgresColumns_.end()) return std::nullopt;
+    auto rows = columnRows(table);
+    if (!rows || !columns_.answered) return std::nullopt;
+    std::vector<CatalogColumn> own;
+    for (const CatalogColumn& c : *rows)
+      if (c.schema == schema) own.push_back(c);
+    std::stable_sort(own.begin(), own.end(),
+                     [](const CatalogColumn& a, const CatalogColumn& b) { return a.ordinal < b.ordinal; });
+    const std::vector<std::pair<std::string, std::optional<bool>>>& counted = extra->second;
+    if (own.empty() || own.size() != counted.size()) return std::nullopt;
+    std::vector<ColumnFacts> out;
+    for (size_t i = 0; i < own.size(); ++i) {
+      const CatalogColumn& c = own[i];
+      if (c.name != counted[i].first || !counted[i].second) return std::nullopt;
+      data::ColumnInfo info;
+      info.type = c.dataType;
+      if (int32_t fixed = data::adoFixedSize(c.dataType)) {
+        info.definedSize = fixed;
+      } else if (c.maxLength) {
+        info.definedSize = *c.maxLength;
+      } else if (c.dataType == data::ado::Numeric && c.precision) {
+        info.definedSize = *c.precision;
+      } else {
+        return std::nullopt;
+      }
+      info.nullable = c.nullable;
+      info.autoIncrement = *counted[i].second;
+      info.updatable = !info.autoIncrement;
+      ColumnFacts f;
+      f.name = c.name;
+      f.type = info.type;
+      f.size = info.definedSize;
+      f.attributes = info.attributes();
+      f.autoIncrement = info.autoIncrement;
+      out.push_back(std::move(f));
+    }
+    return out;
   }
 
   std::optional<std::vector<IndexRow>> indexRows(const std::string& table) {
@@ -99,6 +173,62 @@ class CatalogAnswers {
   }
 
  private:
+  std::optional<std::vector<CatalogColumn>> columnRows(const std::string& table) {
+    return answer(columns_, data::ado::SchemaColumns, kTableOfColumns, table, [](Recordset& rs) {
+      CatalogColumn c;
+      c.schema = textOf(rs, "TABLE_SCHEMA");
+      c.name = textOf(rs, "COLUMN_NAME");
+      c.ordinal = numberOf(rs, "ORDINAL_POSITION").value_or(0);
+      std::optional<bool> nullable = flagOf(rs, "IS_NULLABLE");
+      c.nullable = !nullable || *nullable;
+      c.dataType = numberOf(rs, "DATA_TYPE").value_or(0);
+      c.maxLength = numberOf(rs, "CHARACTER_MAXIMUM_LENGTH");
+      c.precision = numberOf(rs, "NUMERIC_PRECISION");
+      return c;
+    });
+  }
+
+  // Every column of every table, partitioned table and foreign table in one query: whether it
+  // counts up by itself and whether its table may be read. A server that cannot answer (before
+  // identity columns, version 10) leaves every table to its SELECT.
+  void askPostgres() {
+    postgresAsked_ = true;
+    // The driver's answers were compared with these, type by type; a column of another type
+    // (a domain, an enum, an array, bit, oid ...), or one counting up that is not an integer
+    // or bigint, leaves its table to the SELECT (a Null here).
+    static constexpr const char* kSql =
+        "SELECT n.nspname, c.relname, a.attname,"
+        " CASE WHEN a.atttypid NOT IN (16, 18, 19, 20, 21, 23, 25, 114, 142, 700, 701, 790, 869, 1042, 1043, 1082,"
+        " 1083, 1114, 1184, 1186, 1700, 2950, 3802) THEN NULL"
+        " WHEN a.attidentity <> '' OR pg_catalog.pg_get_expr(d.adbin, d.adrelid) ILIKE 'nextval(%'"
+        " THEN CASE WHEN a.atttypid IN (20, 23) THEN a.attidentity <> '' OR a.attnotnull END"
+        " ELSE false END,"
+        " pg_catalog.has_table_privilege(c.oid, 'SELECT')"
+        " FROM pg_catalog.pg_class c JOIN pg_catalog.pg_namespace n ON n.oid = c.relnamespace"
+        " JOIN pg_catalog.pg_attribute a ON a.attrelid = c.oid AND a.attnum > 0 AND NOT a.attisdropped"
+        " LEFT JOIN pg_catalog.pg_attrdef d ON a.atthasdef AND d.adrelid = a.attrelid AND d.adnum = a.attnum"
+        " WHERE c.relkind IN ('r', 'p', 'f') AND n.nspname NOT IN ('pg_catalog', 'information_schema')"
+        " ORDER BY n.nspname, c.relname, a.attnum";
+    std::map<std::string, std::vector<std::pair<std::string, std::optional<bool>>>> found;
+    std::map<std::string, bool> readable;
+    try {
+      Variant affected;
+      Ref<Recordset> rs = c_.Execute(kSql, affected, -1);
+      for (; !rs->EOF_(); rs->MoveNext()) {
+        auto at = [&](int32_t i) { return rs->FieldsOf()->Item(Variant(i))->Value(); };
+        std::string key = toString(at(0)) + '\x1f' + toString(at(1));
+        Variant counts = at(3);
+        found[key].emplace_back(toString(at(2)), counts.isNull() ? std::nullopt : std::optional<bool>(toBool(counts)));
+        readable[key] = toBool(at(4));
+      }
+      rs->Close();
+    } catch (const std::exception&) {
+      return;
+    }
+    for (auto& [key, columns] : found)
+      if (readable[key]) postgresColumns_.emplace(key, std::move(columns));
+  }
+
   template <class Row>
   struct Grouped {
     bool asked = false;
@@ -143,8 +273,14 @@ class CatalogAnswers {
   data::Connection& c_;
   DBMSKind kind_;
   bool allAtOnce_;
-  Grouped<std::string> keys_, columns_;
+  bool postgres_;
+  Grouped<std::string> keys_;
+  Grouped<CatalogColumn> columns_;
   Grouped<IndexRow> indexes_;
+  bool postgresAsked_ = false;
+  // By schema and table name (joined by a unit separator): the columns in order, each with
+  // whether it counts up by itself; tables this user may not read are left out.
+  std::map<std::string, std::vector<std::pair<std::string, std::optional<bool>>>> postgresColumns_;
 };
 
 std::string joined(const std::vector<std::string>& items) {
@@ -342,7 +478,11 @@ int16_t readAdoSchema(SchemaTarget& target, const AdoSource& s) {
 
     // Every table's keys, nullability and indexes at once, except for Oracle, whose catalog
     // spans every schema of the server while one schema is read.
-    CatalogAnswers catalog(*cnn, kind, full && kind != DBMSKind::Oracle);
+    // PostgreSQL through its own ODBC driver, whose way of describing columns the catalog's
+    // answers were matched with.
+    const bool postgres = text::lower(ctx.DBMSName).find("postgres") != std::string::npos &&
+                          text::lower(target.databaseSetting("DBProviderName")).find("psqlodbc") != std::string::npos;
+    CatalogAnswers catalog(*cnn, kind, full && kind != DBMSKind::Oracle, postgres);
     int32_t done = 0;
     for (; !rs->EOF_(); rs->MoveNext()) {
       ctx.RowSchema = textOf(*rs, "TABLE_SCHEMA");
@@ -363,7 +503,13 @@ int16_t readAdoSchema(SchemaTarget& target, const AdoSource& s) {
           if (!target.readsColumns(full)) {
             t.listedOnly = true;
           } else {
-            t.columnsRead = readColumns(*cnn, ctx.RowSchema, name, t.columns);
+            auto known = type == "TABLE" ? catalog.columnFacts(ctx.RowSchema, name) : std::nullopt;
+            if (known) {
+              t.columns = std::move(*known);
+              t.columnsRead = true;
+            } else {
+              t.columnsRead = readColumns(*cnn, ctx.RowSchema, name, t.columns);
+            }
             if (type == "TABLE") readKeys(catalog, kind, t);
           }
           target.applyTable(t);
