@@ -91,7 +91,7 @@ Function OrderByClause(sortText)
 End Function
 
 Dim where, cmd, rs, total, pageSize, pageNo, pageCount, offset, sortText, orderBy, kept
-Dim rights, exportFormat, searchError, quickText, n, firstRow, filtered, masterValue, masterText
+Dim countLimit, moreRows, pagerCount, rights, exportFormat, searchError, quickText, n, firstRow, filtered, masterValue, masterText
 Set where = New zvWhere
 AddOwnerCondition where, OWNER_COLUMN, OWNER_TYPE
 rights = RightsOn(TABLE_NAME)
@@ -147,12 +147,19 @@ orderBy = OrderByClause(sortText)
 exportFormat = LCase(Q("export"))
 If exportFormat <> "" And InList(exportFormat, EXPORTS) Then ExportList exportFormat
 
-total = CountRows(TABLE_FROM, where, COUNT_COLUMN)
+' The count goes as far as the page asked for and a few pages beyond it (at least COUNT_LIMIT).
 pageSize = RequestedPageSize(PAGE_SIZES, DEFAULT_PAGE_SIZE)
-pageCount = (total + pageSize - 1) \ pageSize
 pageNo = RequestInt("page", 1, 1, 999999999)
+countLimit = (pageNo + 6) * pageSize
+If countLimit < COUNT_LIMIT Then countLimit = COUNT_LIMIT
+total = CountRowsUpTo(TABLE_FROM, where, COUNT_COLUMN, countLimit)
+moreRows = (total > countLimit)
+If moreRows Then total = countLimit
+pageCount = (total + pageSize - 1) \ pageSize
 If pageNo > pageCount And pageCount > 0 Then pageNo = pageCount
 offset = (pageNo - 1) * pageSize
+' A pager told a negative count knows that many pages and that more follow.
+If moreRows Then pagerCount = -pageCount Else pagerCount = pageCount
 Set cmd = NewCommand(PagedSelect(SELECT_LIST, TABLE_FROM & where.Clause(), orderBy, offset, pageSize))
 where.Bind cmd
 Set rs = OpenRows(cmd)
@@ -221,7 +228,7 @@ PageStart TABLE_CAPTION, TABLE_NAME
 <% If searchError Then Response.Write Alert("warning", P("SearchValueInvalid")) %>
 <!--## zcPlace = "top" ##--><!--##include charts.asp/list_charts##-->
 <!--## If TABLE.TblTopPageLink Then ##-->
-<div class="list-foot top"><%= Pager(pageNo, pageCount, PAGER_STYLE, PAGE_FILE, kept) %></div>
+<div class="list-foot top"><%= Pager(pageNo, pagerCount, PAGER_STYLE, PAGE_FILE, kept) %></div>
 <!--## End If ##-->
 <!--## If lMulti Then ##-->
 <form method="post" action="<!--##=HtmlEncode(PageFile(TABLE, "delete"))##-->" data-multi>
@@ -281,8 +288,8 @@ If n = 0 Then
 If total > 0 Then firstRow = offset + 1 Else firstRow = 0
 %>
 <div class="list-foot">
-  <span class="record-count"><% If total > 0 Then Response.Write H(RecordCountText(firstRow, offset + n, total)) %></span>
-  <%= Pager(pageNo, pageCount, PAGER_STYLE, PAGE_FILE, kept) %>
+  <span class="record-count"><% If total > 0 Then Response.Write H(RecordCountText(firstRow, offset + n, IIfValue(moreRows, -total, total))) %></span>
+  <%= Pager(pageNo, pagerCount, PAGER_STYLE, PAGE_FILE, kept) %>
   <%= PageSizeChooser(PAGE_SIZES, pageSize, PAGE_FILE, kept) %>
 </div>
 <!--## zcPlace = "bottom" ##--><!--##include charts.asp/list_charts##-->

@@ -73,14 +73,14 @@ Sub ShowDetail<!--##=vI##-->(masterValue)
   dwhere.AddCondition <!--##=AspString(QuotedFieldNameOf(vDetailField) & " = ?")##-->
   dwhere.AddValue <!--##=CLng(vDetailField.FldType)##-->, masterValue
   AddOwnerCondition dwhere, <!--##=AspString(OwnerColumnOf(vD))##-->, <!--##=OwnerTypeOf(vD)##-->
-  dtotal = CountRows(<!--##=AspString("FROM " & FromSourceOf(vD))##-->, dwhere, <!--##=AspString(QuotedFieldNameOf(vDetailField))##-->)
+  dtotal = CountRowsUpTo(<!--##=AspString("FROM " & FromSourceOf(vD))##-->, dwhere, <!--##=AspString(QuotedFieldNameOf(vDetailField))##-->, COUNT_LIMIT)
   Set dcmd = NewCommand(PagedSelect(<!--##=AspString(GenSelectList(vD, vDetailFields))##-->, <!--##=AspString("FROM " & FromSourceOf(vD))##--> & dwhere.Clause(), <!--##=AspString(GenKeyOrderBy(vD))##-->, 0, 10))
   dwhere.Bind dcmd
   Set drs = OpenRows(dcmd)
 %>
 <section class="detail-block">
   <div class="page-head">
-    <h2><!--##=HtmlEncode(TableCaptionOf(vD))##--> <span class="muted">(<%= H(FormatNumber(dtotal, 0)) %>)</span></h2>
+    <h2><!--##=HtmlEncode(TableCaptionOf(vD))##--> <span class="muted">(<% If dtotal > COUNT_LIMIT Then Response.Write H(FormatNumber(COUNT_LIMIT, 0) & "+") Else Response.Write H(FormatNumber(dtotal, 0)) %>)</span></h2>
     <div class="actions">
 <!--## If HasPage(vD, "add") Then ##-->
 <% If HasRight(<!--##=AspString(vD.TblName)##-->, "A") Then %>      <a class="btn sm" href="<!--##=HtmlEncode(PageFile(vD, "add"))##-->?fk_<!--##=HtmlEncode(FieldId(vDetailField))##-->=<%= H(U(InvariantText(masterValue))) %>"><!--##@Add##--></a>

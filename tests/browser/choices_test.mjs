@@ -17,7 +17,9 @@ const db = path.join(dir, 'choices.db');
 const sql = (q) => spawnSync('sqlite3', [db, q], { encoding: 'utf8' }).stdout.trim();
 const rows = Array.from({ length: 30 }, (_, i) => `(${i + 1}, 'Item ${i + 1}', 'S', 'red', 'a', 0)`).join(', ');
 spawnSync('sqlite3', [db, `CREATE TABLE item (id INTEGER PRIMARY KEY, name VARCHAR(40) NOT NULL, size VARCHAR(10),
-  color VARCHAR(10), tags VARCHAR(40), active BOOLEAN); INSERT INTO item VALUES ${rows};`]);
+  color VARCHAR(10), tags VARCHAR(40), active BOOLEAN); INSERT INTO item VALUES ${rows};
+  CREATE TABLE big (id INTEGER PRIMARY KEY, label VARCHAR(20));
+  WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 12345) INSERT INTO big SELECT i, 'Row ' || i FROM n;`]);
 const settings = path.join(dir, 'choices.vbs');
 fs.writeFileSync(settings, [
   'Set p = CreateObject("vareru.DIZ")', 'p.Load WScript.Arguments(0)', 'Set t = p.db.Tables("item")',
@@ -90,6 +92,14 @@ try {
   await page.goto(`${site.base}item_view.asp?k_id=${id}`);
   const shown = await text();
   check('the record page shows the labels of the choices', shown.includes('Large') && shown.includes('Red') && shown.includes('Gamma'), shown);
+  // A list counts no further than it pages: over 12,345 rows the first page says "more than".
+  await page.goto(`${site.base}big_list.asp`);
+  check('a long list counts only as far as it pages', (await text()).includes('Datensätze 1 bis 20 von mehr als 10,000')
+        && (await page.$('nav.pager a[rel=next]')) !== null && (await page.$('nav.pager a[href*="page=500"]')) === null, await text());
+  await page.goto(`${site.base}big_list.asp?page=600`);
+  check('a page far on is reached and counted beyond it', (await text()).includes('Datensätze 11,981 bis 12,000 von mehr als 12,120') && (await text()).includes('Row 12000'), await text());
+  await page.goto(`${site.base}big_list.asp?page=618`);
+  check('near the end the count is exact again', (await text()).includes('Datensätze 12,341 bis 12,345 von 12,345'), await text());
   check('the server logged no script error', !/vareru-app|script error/i.test(site.log), site.log);
 } catch (e) {
   check('the suite ran to its end', false, e.stack);

@@ -35,6 +35,10 @@ Const UPLOAD_PATH = <!--##=AspString(IIfText(Trim(PROJ.UploadPath & "") = "", "u
 Const MAX_UPLOAD_SIZE = <!--##=GenInt(IIfText(CLng(zvNumber(DB.MaxUploadSize)) <= 0, 2097152, DB.MaxUploadSize))##-->
 Const UPLOAD_EXTENSIONS = "jpg,jpeg,png,gif,webp,bmp,pdf,txt,csv,zip,mp3,mp4,doc,docx,xls,xlsx,ppt,pptx,odt,ods"
 
+' Lists count their records no further than this (then they say "more than" and page on
+' without a last page), so a list over millions of rows answers as fast as over a few.
+Const COUNT_LIMIT = 10000
+
 ' Long text in list cells is cut to this many characters (0: never).
 Const LIST_TEXT_LENGTH = 120
 %><!--##include common.asp/template_check##--><!--##/session##-->

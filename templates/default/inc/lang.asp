@@ -13,7 +13,7 @@ Function P(id)
     "RecordsDeleted SaveFailed DeleteFailed Download Any PleaseSelect FormHasErrors " & _
     "Operator AddRecord SaveChanges OpEqual OpNotEqual OpLess OpLessOrEqual OpGreater " & _
     "OpGreaterOrEqual OpContains OpNotContains OpStartsWith OpBetween " & _
-    "Cancel ChangePasswordButton LoginTitle LoginName Password LoginFailed LoginLocked LoggedOut LogoutTitle LoggedInAs NoPermission RegisterTitle Email EmailInvalid ConfirmPassword PasswordsDiffer PasswordTooShort LoginTaken LoginInvalid Registered RegisterMailSubject RegisterMailBody ChangePasswordTitle CurrentPassword NewPassword PasswordWrong PasswordChanged NoPasswordToChange ForgotPasswordTitle SendResetLink ResetMailSent ResetMailSubject ResetMailBody ResetLinkInvalid MailNotConfigured MailFailed", " ")
+    "RecordsOfMore OfMorePages Cancel ChangePasswordButton LoginTitle LoginName Password LoginFailed LoginLocked LoggedOut LogoutTitle LoggedInAs NoPermission RegisterTitle Email EmailInvalid ConfirmPassword PasswordsDiffer PasswordTooShort LoginTaken LoginInvalid Registered RegisterMailSubject RegisterMailBody ChangePasswordTitle CurrentPassword NewPassword PasswordWrong PasswordChanged NoPasswordToChange ForgotPasswordTitle SendResetLink ResetMailSent ResetMailSubject ResetMailBody ResetLinkInvalid MailNotConfigured MailFailed", " ")
   For zlI = 0 To UBound(zlIds)
 ##-->
     Case <!--##=AspString(zlIds(zlI))##--> : P = <!--##=AspString(LANG.Phrase(zlIds(zlI)))##-->

@@ -241,6 +241,45 @@ End Class
 ' The number of rows of a table that meet the conditions, in one query. A provider that
 ' cannot count (the read-only Access provider answers single-table SELECTs only) is answered
 ' by counting the key column's rows instead.
+' The number of rows that meet the conditions, counted no further than limit + 1: a list over a
+' table of millions asks the database to count only the rows it could page to, so its first
+' page answers as fast as over a small table. A result above limit means "more than limit".
+Function CountRowsUpTo(fromText, where, keyColumn, limit)
+  Dim cmd, rs, n, errNumber, sql
+  Select Case DB_KIND
+    Case DBMS_ACCESS, DBMS_SQLSERVER
+      sql = "SELECT COUNT(*) FROM (SELECT TOP " & CLng(limit + 1) & " 1 AS zv_one " & fromText & where.Clause() & ") zv_count"
+    Case DBMS_ORACLE
+      If where.IsEmptyWhere Then sql = " WHERE " Else sql = where.Clause() & " AND "
+      sql = "SELECT COUNT(*) FROM (SELECT 1 AS zv_one " & fromText & sql & "ROWNUM <= " & CLng(limit + 1) & ") zv_count"
+    Case Else
+      sql = "SELECT COUNT(*) FROM (SELECT 1 AS zv_one " & fromText & where.Clause() & " LIMIT " & CLng(limit + 1) & ") zv_count"
+  End Select
+  Set cmd = NewCommand(sql)
+  where.Bind cmd
+  On Error Resume Next
+  Set rs = cmd.Execute
+  errNumber = Err.Number
+  On Error GoTo 0
+  If errNumber = 0 Then
+    CountRowsUpTo = CLng(rs(0).Value)
+    rs.Close
+    Exit Function
+  End If
+  ' A provider that takes no sub-select (the read-only Access provider): the key column's rows,
+  ' read no further than the limit.
+  Set cmd = NewCommand("SELECT " & keyColumn & " " & fromText & where.Clause())
+  where.Bind cmd
+  Set rs = OpenRows(cmd)
+  n = 0
+  Do While Not rs.EOF And n <= limit
+    n = n + 1
+    rs.MoveNext
+  Loop
+  rs.Close
+  CountRowsUpTo = n
+End Function
+
 Function CountRows(fromText, where, keyColumn)
   Dim cmd, rs, n, errNumber
   Set cmd = NewCommand("SELECT COUNT(*) " & fromText & where.Clause())

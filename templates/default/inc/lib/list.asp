@@ -107,9 +107,15 @@ Function SortHeading(caption, key, currentSort, sortType, baseFile, kept)
 End Function
 
 ' "Records 21 to 40 of 347".
+' A negative total is a count that stopped there: "of more than".
 Function RecordCountText(firstRow, lastRow, total)
   Dim s
   If total = 0 Then RecordCountText = P("NoRecords") : Exit Function
+  If total < 0 Then
+    s = Replace(Replace(Replace(P("RecordsOfMore"), "%1", FormatNumber(firstRow, 0)), "%2", FormatNumber(lastRow, 0)), "%3", FormatNumber(-total, 0))
+    RecordCountText = s
+    Exit Function
+  End If
   s = P("RecordsOf")
   s = Replace(s, "%1", FormatNumber(firstRow, 0))
   s = Replace(s, "%2", FormatNumber(lastRow, 0))
@@ -117,14 +123,18 @@ Function RecordCountText(firstRow, lastRow, total)
 End Function
 
 ' The pager of a list.
+' A negative pageCount: that many pages are known and more follow (the count stopped), so
+' there is a next page and no last one.
 Function Pager(pageNo, pageCount, pagerStyle, baseFile, kept)
-  Dim s, i, lo, hi
+  Dim s, i, lo, hi, more
+  more = (pageCount < 0)
+  If more Then pageCount = -pageCount
   s = "<nav class=""pager"" aria-label=""" & H(P("Pages")) & """>"
-  If pageCount <= 1 Then Pager = "" : Exit Function
+  If pageCount <= 1 And Not more Then Pager = "" : Exit Function
   If pagerStyle = 1 Then
     s = s & PagerLink(pageNo > 1, pageNo - 1, "&lsaquo; " & H(P("Previous")), "prev", baseFile, kept)
-    s = s & "<form class=""pager-jump"" method=""get"" action=""" & H(baseFile) & """>" & HiddenState(kept, "page") & "<label>" & H(P("Page")) & " <input type=""number"" name=""page"" min=""1"" max=""" & pageCount & """ value=""" & pageNo & """></label> <span>" & H(Replace(P("OfPages"), "%s", FormatNumber(pageCount, 0))) & "</span></form>"
-    s = s & PagerLink(pageNo < pageCount, pageNo + 1, H(P("Next")) & " &rsaquo;", "next", baseFile, kept)
+    s = s & "<form class=""pager-jump"" method=""get"" action=""" & H(baseFile) & """>" & HiddenState(kept, "page") & "<label>" & H(P("Page")) & " <input type=""number"" name=""page"" min=""1""" & IIfValue(more, "", " max=""" & pageCount & """") & " value=""" & pageNo & """></label> <span>" & H(Replace(P(IIfValue(more, "OfMorePages", "OfPages")), "%s", FormatNumber(pageCount, 0))) & "</span></form>"
+    s = s & PagerLink(pageNo < pageCount Or more, pageNo + 1, H(P("Next")) & " &rsaquo;", "next", baseFile, kept)
   Else
     s = s & PagerLink(pageNo > 1, 1, "&laquo;", "first", baseFile, kept)
     s = s & PagerLink(pageNo > 1, pageNo - 1, "&lsaquo;", "prev", baseFile, kept)
@@ -141,9 +151,9 @@ Function Pager(pageNo, pageCount, pagerStyle, baseFile, kept)
         s = s & PagerLink(True, i, CStr(i), "", baseFile, kept)
       End If
     Next
-    If hi < pageCount Then s = s & "<span class=""gap"">&hellip;</span>"
-    s = s & PagerLink(pageNo < pageCount, pageNo + 1, "&rsaquo;", "next", baseFile, kept)
-    s = s & PagerLink(pageNo < pageCount, pageCount, "&raquo;", "last", baseFile, kept)
+    If hi < pageCount Or more Then s = s & "<span class=""gap"">&hellip;</span>"
+    s = s & PagerLink(pageNo < pageCount Or more, pageNo + 1, "&rsaquo;", "next", baseFile, kept)
+    s = s & PagerLink(pageNo < pageCount And Not more, pageCount, "&raquo;", "last", baseFile, kept)
   End If
   Pager = s & "</nav>"
 End Function
