@@ -4,9 +4,11 @@
 # table is made into a project (vareru new), generated with the default package (vareru
 # generate) and served (vareru serve); ab then asks each page 200 times, one client at a time,
 # and the mean time per request is printed for the first page, a page in the middle, the last
-# page and a quick search. A list fetches only the rows it shows and counts with one query, so
-# the first page should answer about as fast over both tables; a deep page pays the database's
-# OFFSET, and a search "contains" reads the whole table (no index serves LIKE '%x%').
+# page, a quick search ("contains") and a search for one name through the search page's equals
+# (an indexed column). A list fetches only the rows it shows and counts no further than it pages,
+# so the first page should answer about as fast over both tables; a deep page pays the
+# database's OFFSET, a search "contains" reads the whole table (no index serves LIKE '%x%'), and
+# the equals search is answered by the index.
 #   bench/compare_list_size.sh [path/to/vareru] [requests, default 200]
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -42,6 +44,12 @@ make_app() {
   "$tool" new "$conn" -o "$work/$name/app.vpj" --name "$name" --tables "$table" --dest "$work/$name/site" \
     --template "$share/templates/default.zip" > "$work/$name/new.log" 2>&1 ||
     { cat "$work/$name/new.log" >&2; exit 1; }
+  # The name column is searched with "equals" on the search page.
+  printf '%s\r\n' 'Set p = CreateObject("vareru.DIZ")' 'p.Load WScript.Arguments(0)' 'Set t = p.db.Tables.Seq(1)' \
+    't.TblSrchType = "BOTH"' 'Set f = t.Fields("name")' 'f.FldSearch = True : f.FldSrchOpr = "="' \
+    'p.Save WScript.Arguments(0)' > "$work/$name/settings.vbs"
+  "$tool" run "$work/$name/settings.vbs" "$work/$name/app.vpj" > "$work/$name/settings.log" 2>&1 ||
+    { cat "$work/$name/settings.log" >&2; exit 1; }
   "$tool" generate "$work/$name/app.vpj" --overwrite all --template-changed update > "$work/$name/gen.log" 2>&1 ||
     { cat "$work/$name/gen.log" >&2; exit 1; }
 }
@@ -61,9 +69,9 @@ measure() {
   for _ in $(seq 50); do curl -s -o /dev/null "http://127.0.0.1:$port/" && break; sleep 0.1; done
   local page=${table,,}_list.asp base="http://127.0.0.1:$port"
   local last=$(((rows + 19) / 20)) middle=$(((rows + 39) / 40))
-  printf '%-10s %9s rows  first %7s ms  middle %7s ms  last %7s ms  search %7s ms\n' "$label" "$rows" \
-    "$(mean_ms "$base/$page")" "$(mean_ms "$base/$page?page=$middle")" "$(mean_ms "$base/$page?page=$last")" \
-    "$(mean_ms "$base/$page?q=item+42")"
+  printf '%-10s %9s rows  first %7s ms  middle %7s ms  last %7s ms  contains %7s ms  equals %7s ms\n' \
+    "$label" "$rows" "$(mean_ms "$base/$page")" "$(mean_ms "$base/$page?page=$middle")" \
+    "$(mean_ms "$base/$page?page=$last")" "$(mean_ms "$base/$page?q=item+42")" "$(mean_ms "$base/$page?x_name=item+42")"
 }
 
 fill_sql() {  # TABLE ROWS: the statements that create and fill a table (SQLite and PostgreSQL)
