@@ -77,11 +77,21 @@ RegistryStore::Branch RegistryStore::branchOf(Root root, std::string_view key) {
 void RegistryStore::beginReads() {
   if (readsDepth_++ > 0) return;
   for (auto& entry : cache_) entry.second.checkedThisSession = false;
+  for (auto& keys : sessionKeys_) keys.clear();
 }
 
 void RegistryStore::endReads() {
   if (readsDepth_ == 0 || --readsDepth_ > 0) return;
   for (auto& entry : cache_) entry.second.checkedThisSession = false;
+  for (auto& keys : sessionKeys_) keys.clear();
+}
+
+std::map<std::string, const RegKey*, std::less<>>& RegistryStore::sessionKeysOf(Root root) {
+  switch (root) {
+    case Root::ClassesRoot: return sessionKeys_[0];
+    case Root::CurrentUser: return sessionKeys_[1];
+    default: return sessionKeys_[2];
+  }
 }
 
 RegKey& RegistryStore::load(const Branch& b, bool check) {
@@ -96,6 +106,8 @@ RegKey& RegistryStore::load(const Branch& b, bool check) {
 }
 
 RegKey& RegistryStore::loadChecked(const Branch& b) {
+  // The tree may be read afresh or dropped below, and a write changes it after this.
+  for (auto& keys : sessionKeys_) keys.clear();
   const std::string path = b.file.string();
   Cached& c = cache_[path];
   // The common case, an unchanged file, costs one stat.
@@ -156,6 +168,7 @@ const RegKey* RegistryStore::findKey(const Branch& b, bool check) {
 }
 
 bool RegistryStore::modify(const Branch& b, Change change) {
+  for (auto& keys : sessionKeys_) keys.clear();
   if (batchDepth_ == 0) return writeLocked(b, change);
   const std::string path = b.file.string();
   if (!change(load(b))) return false;
@@ -166,6 +179,7 @@ bool RegistryStore::modify(const Branch& b, Change change) {
 
 void RegistryStore::endBatch() {
   if (batchDepth_ == 0 || --batchDepth_ > 0) return;
+  for (auto& keys : sessionKeys_) keys.clear();
   auto pending = std::move(pending_);
   auto branches = std::move(pendingBranches_);
   pending_.clear();
@@ -262,12 +276,18 @@ RegKey* findPath(RegKey& tree, const std::vector<std::string>& names, size_t cou
 }  // namespace
 
 const RegKey* RegistryStore::existingKey(Root root, std::string_view key) {
-  try {
-    return findKey(branchOf(root, key));
-  } catch (const RegistryError& e) {
-    if (e.kind() == RegistryError::BadName) return nullptr;  // no key of that name can exist
-    throw;
+  if (readsDepth_ > 0) {
+    auto& known = sessionKeysOf(root);
+    if (auto it = known.find(key); it != known.end()) return it->second;
   }
+  const RegKey* found = nullptr;
+  try {
+    found = findKey(branchOf(root, key));
+  } catch (const RegistryError& e) {
+    if (e.kind() != RegistryError::BadName) throw;  // else no key of that name can exist
+  }
+  if (readsDepth_ > 0) sessionKeysOf(root).emplace(std::string(key), found);
+  return found;
 }
 
 std::optional<RegValue> RegistryStore::value(Root root, std::string_view key, std::string_view name) {

@@ -117,6 +117,11 @@ class RegistryStore {
   std::map<std::string, Cached> cache_;
   int batchDepth_ = 0;
   int readsDepth_ = 0;
+  // In a read session: the keys already looked up (null: not there), by root and key path, so
+  // a setting read again does not resolve its file and path again. Forgotten whenever a tree
+  // is read, replaced or changed.
+  std::map<std::string, const RegKey*, std::less<>> sessionKeys_[3];
+  std::map<std::string, const RegKey*, std::less<>>& sessionKeysOf(Root root);
   std::map<std::string, std::vector<Change>> pending_;  // by file, in order
   std::map<std::string, std::unique_ptr<Branch>> pendingBranches_;  // the file's branch
 };

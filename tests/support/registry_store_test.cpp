@@ -297,6 +297,10 @@ TEST(RegistryStore, AReadSessionLooksOnceAndWritesStillSeeTheFile) {
   // ...but a write is compared with the file: writing 1 over the other's 2 is not skipped.
   store.setValue(Root::CurrentUser, kKey, "n", RegValue::makeNumber(1));
   EXPECT_EQ(n(other), 1);
+  // The session's own writes are seen at once, a key it found missing included.
+  EXPECT_FALSE(store.keyExists(Root::CurrentUser, "Software\\Vareru\\Made"));
+  store.createKey(Root::CurrentUser, "Software\\Vareru\\Made");
+  EXPECT_TRUE(store.keyExists(Root::CurrentUser, "Software\\Vareru\\Made"));
   store.beginReads();  // nested: ending it keeps the outer session
   store.endReads();
   other.setValue(Root::CurrentUser, kKey, "n", RegValue::makeNumber(3));
