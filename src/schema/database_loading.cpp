@@ -24,8 +24,8 @@ int16_t readDatabase(DIZDatabase& db, const DatabaseSource& s, const std::string
   return 0;
 }
 
-// The table of exactly that name in the current database, with the messages LoadTable and
-// UnLoadTable give when there is none.
+}  // namespace
+
 DIZTable* listedTable(DIZ& project, const std::string& name) {
   DIZDatabase* db = project.currentDatabase();
   if (!db) {
@@ -36,8 +36,6 @@ DIZTable* listedTable(DIZ& project, const std::string& name) {
   if (!t) engine().ProjErr = titled("Table " + name + " not found!");
   return t;
 }
-
-}  // namespace
 
 int16_t projectDateFormat(DIZ& project) {
   Variant fmt = project.bag().at("defaultDateFormat").Value();

@@ -9,6 +9,7 @@
 namespace vareru {
 
 class DIZ;
+class DIZTable;
 
 void LoadDB(DIZ& project, const DatabaseSource& source);
 void LoadTable(DIZ& project, const std::string& tableName);
@@ -23,6 +24,10 @@ std::string CustomViewConnStr(DIZ& project);
 void refreshDbContext(DIZ& project);
 // The project's "defaultDateFormat" as a number; 0 when it is not one.
 int16_t projectDateFormat(DIZ& project);
+
+// The table of exactly that name in the current database; null, with "Database not loaded!" or
+// "Table <name> not found!" in ProjErr, when there is none.
+DIZTable* listedTable(DIZ& project, const std::string& name);
 
 // Adds the extensions of the user's registry (name and template) to the project.
 void LoadRegistryExtensions(DIZ& project);

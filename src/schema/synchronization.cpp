@@ -106,17 +106,6 @@ void allOrNothing(DatabaseBackup& backup, Passes passes) {
   }
 }
 
-DIZTable* namedTable(DIZ& project, const std::string& name) {
-  DIZDatabase* db = project.currentDatabase();
-  if (!db) {
-    engine().ProjErr = titled("Database not loaded!");
-    return nullptr;
-  }
-  DIZTable* t = db->tables()->find(name);
-  if (!t) engine().ProjErr = titled("Table " + name + " not found!");
-  return t;
-}
-
 void syncCustomView(DIZ& project, DIZTable& view) {
   EngineState& e = engine();
   auto snapshot = makeRef<DIZSchema>();
@@ -376,14 +365,14 @@ void SynchronizeDB(DIZ& project) {
 }
 
 void SyncCustom(DIZ& project, const std::string& tableName) {
-  DIZTable* view = namedTable(project, tableName);
+  DIZTable* view = listedTable(project, tableName);
   if (!view) return;
   DatabaseBackup backup(*project.currentDatabase(), *view);
   allOrNothing(backup, [&] { syncCustomView(project, *view); });
 }
 
 void SyncReport(DIZ& project, const std::string& tableName) {
-  DIZTable* report = namedTable(project, tableName);
+  DIZTable* report = listedTable(project, tableName);
   if (!report) return;
   DatabaseBackup backup(*project.currentDatabase(), *report);
   allOrNothing(backup, [&] { syncReport(project, *report); });
