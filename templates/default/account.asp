@@ -32,12 +32,10 @@ If IsPost() Then
         End If
         rs.Close
         ' A password kept as typed (a table from before) is replaced by its hash now that
-        ' it is known; a column too short for the hash keeps it as it was.
+        ' it is known; a column too short for the hash keeps it as it was, and the server's log
+        ' says why.
         If ok And Not IsPasswordHash(stored) And Not DbReadOnly() Then
-          On Error Resume Next
-          StorePassword login, password
-          Err.Clear
-          On Error GoTo 0
+          If Not StorePassword(login, password) Then Response.AppendToLog "vareru-app password hash not stored: " & Replace(Replace(zvLastDbError, vbCr, " "), vbLf, " ")
         End If
       Else
         ' The same work as for a known user, so the time taken does not tell which logins exist.

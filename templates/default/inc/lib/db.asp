@@ -238,14 +238,11 @@ Class zvWhere
   End Sub
 End Class
 
-' The number of rows of a table that meet the conditions, in one query. A provider that
-' cannot count (the read-only Access provider answers single-table SELECTs only) is answered
-' by counting the key column's rows instead.
 ' The number of rows that meet the conditions, counted no further than limit + 1: a list over a
 ' table of millions asks the database to count only the rows it could page to, so its first
 ' page answers as fast as over a small table. A result above limit means "more than limit".
 Function CountRowsUpTo(fromText, where, keyColumn, limit)
-  Dim cmd, rs, n, errNumber, sql
+  Dim cmd, rs, errNumber, sql
   Select Case DB_KIND
     Case DBMS_ACCESS, DBMS_SQLSERVER
       sql = "SELECT COUNT(*) FROM (SELECT TOP " & CLng(limit + 1) & " 1 AS zv_one " & fromText & where.Clause() & ") zv_count"
@@ -266,22 +263,32 @@ Function CountRowsUpTo(fromText, where, keyColumn, limit)
     rs.Close
     Exit Function
   End If
-  ' A provider that takes no sub-select (the read-only Access provider): the key column's rows,
-  ' read no further than the limit.
+  ' A provider that takes no sub-select (the read-only Access provider).
+  CountRowsUpTo = CountKeyRows(fromText, where, keyColumn, limit)
+End Function
+
+' The key column's rows read one by one, no further than limit + 1 (limit < 0: all of them): the
+' count of a provider that answers only single-table SELECTs.
+Function CountKeyRows(fromText, where, keyColumn, limit)
+  Dim cmd, rs, n
   Set cmd = NewCommand("SELECT " & keyColumn & " " & fromText & where.Clause())
   where.Bind cmd
   Set rs = OpenRows(cmd)
   n = 0
-  Do While Not rs.EOF And n <= limit
+  Do While Not rs.EOF
+    If limit >= 0 And n > limit Then Exit Do
     n = n + 1
     rs.MoveNext
   Loop
   rs.Close
-  CountRowsUpTo = n
+  CountKeyRows = n
 End Function
 
+' The number of rows of a table that meet the conditions, in one query. A provider that
+' cannot count (the read-only Access provider answers single-table SELECTs only) is answered
+' by counting the key column's rows instead.
 Function CountRows(fromText, where, keyColumn)
-  Dim cmd, rs, n, errNumber
+  Dim cmd, rs, errNumber
   Set cmd = NewCommand("SELECT COUNT(*) " & fromText & where.Clause())
   where.Bind cmd
   On Error Resume Next
@@ -293,16 +300,7 @@ Function CountRows(fromText, where, keyColumn)
     rs.Close
     Exit Function
   End If
-  Set cmd = NewCommand("SELECT " & keyColumn & " " & fromText & where.Clause())
-  where.Bind cmd
-  Set rs = OpenRows(cmd)
-  n = 0
-  Do While Not rs.EOF
-    n = n + 1
-    rs.MoveNext
-  Loop
-  rs.Close
-  CountRows = n
+  CountRows = CountKeyRows(fromText, where, keyColumn, -1)
 End Function
 
 ' A value typed in a form, converted to the type of its column for binding; Null for an
