@@ -3,9 +3,7 @@
 // backups, the overwrite choices, cancellation and the failures that must leave every output
 // either old or new.
 #include <gtest/gtest.h>
-#include <sys/resource.h>
 
-#include <csignal>
 #include <filesystem>
 
 #include "core/auto_error.h"
@@ -382,15 +380,10 @@ TEST_F(GenerationRun, AFullDiskLeavesEveryPageWholeAndOld) {
   test::writeFile(out / "Albumlist.asp", before);
 
   // Now every file may hold 4 KB at most: the cache still fits, the pages do not.
-  struct rlimit old {};
-  getrlimit(RLIMIT_FSIZE, &old);
-  struct rlimit small = old;
-  small.rlim_cur = 4096;
-  auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-  setrlimit(RLIMIT_FSIZE, &small);
-  int32_t raised = run();
-  setrlimit(RLIMIT_FSIZE, &old);
-  std::signal(SIGXFSZ, oldHandler);
+  int32_t raised = [&] {
+    test::FileSizeLimit limit(4096);
+    return run();
+  }();
 
   EXPECT_EQ(raised, 0);
   EXPECT_NE(engine().ProjErr.find("Cannot write \""), std::string::npos) << engine().ProjErr;

@@ -2,9 +2,7 @@
 // without a terminal (so the command-line policy answers), with --check, --dest, --template
 // (a package archive and an unpacked package folder), --overwrite, and with a full disk.
 #include <gtest/gtest.h>
-#include <sys/resource.h>
 
-#include <csignal>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -132,15 +130,10 @@ TEST_F(GenerateCommand, AFullDiskFailsAndKeepsTheOldPages) {
   test::writeFile(dir / "site" / "Albumlist.asp", "old page");
   // Files may grow to 4 KB at most, and the signal that would end the process is ignored, so
   // writes fail as on a full disk. The tool inherits both; this process writes nothing meanwhile.
-  struct rlimit old {};
-  getrlimit(RLIMIT_FSIZE, &old);
-  struct rlimit small = old;
-  small.rlim_cur = 4096;
-  auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-  setrlimit(RLIMIT_FSIZE, &small);
-  ToolRun r = generate();
-  setrlimit(RLIMIT_FSIZE, &old);
-  std::signal(SIGXFSZ, oldHandler);
+  ToolRun r = [&] {
+    test::FileSizeLimit limit(4096);
+    return generate();
+  }();
   EXPECT_EQ(r.exit, 1);
   EXPECT_NE(r.err.find("Cannot write \""), std::string::npos) << r.err;
   EXPECT_EQ(test::readFile(dir / "site" / "Albumlist.asp"), "old page");
